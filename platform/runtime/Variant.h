@@ -1,0 +1,166 @@
+#pragma once
+// Variant: the automation value type that crosses every late-bound call and
+// the host's binary interface. It is 16 bytes (a type word and an 8-byte
+// payload); texts, arrays and by-reference targets live behind the payload.
+// Copies have value semantics: copying an array copies its elements.
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/runtime/Strings.h"
+
+using TDateTime = double;  // days since 1899-12-30, time as the fraction
+
+// Currency: a fixed-point number with four decimals, stored scaled by 10000.
+struct Currency {
+  int64_t Scaled = 0;
+  static Currency FromDouble(double value);
+  double ToDouble() const { return Scaled / 10000.0; }
+  bool operator==(const Currency&) const = default;
+};
+
+enum TVarType : uint16_t {
+  varEmpty = 0x0000,
+  varNull = 0x0001,
+  varSmallint = 0x0002,  // 16-bit
+  varInteger = 0x0003,   // 32-bit
+  varSingle = 0x0004,
+  varDouble = 0x0005,
+  varCurrency = 0x0006,
+  varDate = 0x0007,
+  varOleStr = 0x0008,  // wide text
+  varDispatch = 0x0009,
+  varError = 0x000A,
+  varBoolean = 0x000B,
+  varVariant = 0x000C,  // element type of variant arrays; with varByRef, a reference to a Variant
+  varShortInt = 0x0010,
+  varByte = 0x0011,
+  varWord = 0x0012,
+  varLongWord = 0x0013,
+  varInt64 = 0x0014,
+  varString = 0x0100,  // narrow text in the machine's code page
+  varTypeMask = 0x0FFF,
+  varArray = 0x2000,
+  varByRef = 0x4000,
+};
+
+class Variant;
+
+// The late-bound object interface. Members are found by name without regard
+// to case; arguments are in their natural order, and a by-reference Variant among
+// them lets the callee write back to the caller's variable. A missing member
+// raises EOleError. Objects are reference counted.
+enum class TInvokeKind : uint8_t {
+  Method = 1,
+  PropertyGet = 2,
+  MethodOrGet = 3,  // a bare "Obj.Name" or "Obj.Name(args)", as late binding reads it
+  PropertyPut = 4,
+};
+
+class IDispatch {
+ public:
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+  virtual Variant Invoke(const AnsiString& name, TInvokeKind Kind, std::vector<Variant>& args) = 0;
+
+ protected:
+  ~IDispatch() = default;
+};
+
+class Variant {
+ public:
+  Variant() noexcept : type_(varEmpty) { payload_.Int64 = 0; }
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant();
+
+  Variant(bool value);
+  Variant(int16_t value);
+  Variant(int32_t value);
+  Variant(int64_t value);
+  Variant(uint8_t value);
+  Variant(double value);
+  Variant(Currency value);
+  Variant(const char* value);  // narrow text
+  Variant(const AnsiString& value);
+  Variant(const char16_t* value);  // wide text
+  Variant(const WideString& value);
+  Variant(IDispatch* value);  // takes a reference of its own; null gives an empty dispatch
+
+  static Variant Null();
+  static Variant FromDate(TDateTime value);
+  static Variant FromSingle(float value);
+  static Variant FromError(int32_t code);
+  static Variant OfType(TVarType Type, int64_t value);  // integer kinds by their exact type
+  // A reference to Target (varByRef | varVariant); reads and writes reach target.
+  static Variant ByRef(Variant& target);
+  // An array with one pair of bounds per dimension (one or two dimensions).
+  static Variant CreateArray(std::initializer_list<std::pair<int, int>> bounds, TVarType elementType = varVariant);
+
+  TVarType VarType() const { return static_cast<TVarType>(type_); }
+  bool IsEmpty() const;  // through references
+  bool IsNull() const;
+  bool IsArray() const;
+  bool IsByRef() const { return (type_ & varByRef) != 0; }
+  // The Variant a reference points to, or this one.
+  const Variant& Deref() const;
+  Variant& Deref();
+
+  // Conversions as automation does them; a value that does not convert
+  // raises EVariantTypeCastError. Empty converts to 0, "" and false;
+  // Null raises except for IsNull tests.
+  AnsiString AsString() const;
+  WideString AsWideString() const;
+  int32_t AsInteger() const;
+  int64_t AsInt64() const;
+  double AsDouble() const;
+  Currency AsCurrency() const;
+  TDateTime AsDate() const;
+  bool AsBoolean() const;
+  IDispatch* AsDispatch() const;  // null when not a dispatch value; no reference taken
+
+  // Arrays. Dimensions count from 1; an index outside the bounds raises
+  // EVariantBadIndexError, a non-array raises EVariantInvalidOpError.
+  int DimCount() const;
+  int LowBound(int dim = 1) const;
+  int HighBound(int dim = 1) const;
+  Variant& operator[](int index);
+  const Variant& operator[](int index) const;
+  Variant& At(int index1, int index2);
+  const Variant& At(int index1, int index2) const;
+  void Redim(int highBound);  // one-dimensional arrays: keeps the low bound and the elements that remain
+
+  // Late-bound calls on a dispatch value. An empty or non-object value
+  // raises EVariantInvalidOpError; a missing member raises EOleError.
+  Variant Call(const AnsiString& name, std::vector<Variant> args = {}) const;  // method or property get
+  Variant Get(const AnsiString& name) const;
+  void Set(const AnsiString& name, const Variant& value) const;
+
+ private:
+  struct Heap;
+  void Clear() noexcept;
+  void CopyFrom(const Variant& other);
+
+  uint16_t type_;
+  uint16_t reserved_[3] = {0, 0, 0};
+  union Payload {
+    int64_t Int64;
+    double Double;
+    void* Pointer;
+  } payload_;
+};
+
+static_assert(sizeof(Variant) == 16, "Variant crosses the host interface as 16 bytes");
+
+// A one-dimensional variant array with bounds 0 .. n-1.
+Variant VarArrayOf(std::initializer_list<Variant> values);
+Variant VarArrayOf(const std::vector<Variant>& values);
+bool VarIsArray(const Variant& value);
+bool VarIsEmpty(const Variant& value);
+bool VarIsNull(const Variant& value);
+int VarArrayLowBound(const Variant& value, int dim);
+int VarArrayHighBound(const Variant& value, int dim);
+// A readable name of a Variant's type for messages ("Integer", "String", ...).
+AnsiString VarTypeName(TVarType type);

@@ -39,7 +39,7 @@ class TObject {
 
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
-  // Runs BeforeDestruction, then deletes the object. Safe on null.
+  // Runs BeforeDestruction, then deletes the object.
   void Free();
 };
 

@@ -28,6 +28,17 @@ AnsiString FloatToStr(double value);
 double StrToFloat(const AnsiString& s);  // raises EConvertError "'%s' is not a valid floating point value"
 bool TryStrToFloat(const AnsiString& s, double& value);
 
+// The decimal digits of a finite value, rounded half away from zero to at most
+// precision significant digits (1 to 18) and at most decimals digits after the
+// point. Value = 0.Digits * 10^Exponent; zero gives empty Digits. Every float
+// text (FloatToStr, Format, FormatFloat) is cut from this.
+struct TFloatRec {
+  int Exponent = 0;
+  bool Negative = false;
+  AnsiString Digits;  // without trailing zeros
+};
+void FloatToDecimal(TFloatRec& result, double value, int precision, int decimals);
+
 // File name parts; both "\" and "/" separate folders.
 AnsiString ExtractFileName(const AnsiString& path);
 AnsiString ExtractFilePath(const AnsiString& path);  // with its trailing separator

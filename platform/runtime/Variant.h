@@ -73,7 +73,8 @@ class Variant {
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept;
   Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
+  // Not noexcept: a store into an element of a typed array converts, and may raise.
+  Variant& operator=(Variant&& other);
   ~Variant();
 
   Variant(bool value);
@@ -110,7 +111,9 @@ class Variant {
 
   // Conversions as automation does them; a value that does not convert
   // raises EVariantTypeCastError. Empty converts to 0, "" and false;
-  // Null raises except for IsNull tests.
+  // Null raises except for IsNull tests. A date's text is
+  // "yyyy-mm-dd hh:nn:ss", or "yyyy-mm-dd" when the time is midnight, and
+  // AsDate reads that form back.
   AnsiString AsString() const;
   WideString AsWideString() const;
   int32_t AsInteger() const;
@@ -120,9 +123,12 @@ class Variant {
   TDateTime AsDate() const;
   bool AsBoolean() const;
   IDispatch* AsDispatch() const;  // null when not a dispatch value; no reference taken
+  // A Variant of exactly type (a scalar kind; varVariant gives a plain copy).
+  Variant AsType(TVarType type) const;
 
   // Arrays. Dimensions count from 1; an index outside the bounds raises
-  // EVariantBadIndexError, a non-array raises EVariantInvalidOpError.
+  // EVariantBadIndexError, a non-array raises EVariantInvalidOpError
+  // (DimCount answers 0 for it instead).
   int DimCount() const;
   int LowBound(int dim = 1) const;
   int HighBound(int dim = 1) const;
@@ -162,5 +168,9 @@ bool VarIsEmpty(const Variant& value);
 bool VarIsNull(const Variant& value);
 int VarArrayLowBound(const Variant& value, int dim);
 int VarArrayHighBound(const Variant& value, int dim);
+int VarArrayDimCount(const Variant& value);
+Variant VarAsType(const Variant& value, TVarType type);
+// The text of value; Null gives "" instead of raising.
+AnsiString VarToStr(const Variant& value);
 // A readable name of a Variant's type for messages ("Integer", "String", ...).
 AnsiString VarTypeName(TVarType type);

@@ -1,0 +1,94 @@
+#include "platform/toolkit/UIDriver.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/toolkit/Forms.h"
+
+namespace {
+
+TDialogRequest Dialog(TMsgDlgButtons buttons, std::optional<TMsgDlgBtn> defaultButton = std::nullopt) {
+  TDialogRequest request;
+  request.Kind = mtConfirmation;
+  request.Text = "Print now?";
+  request.Buttons = buttons;
+  request.DefaultButton = defaultButton;
+  return request;
+}
+
+// Sets its form's modal result when clicked, as a button with a ModalResult does.
+struct TResultButton {
+  TForm* Form;
+  TModalResult Result;
+  void Click(TObject*) { Form->SetModalResult(Result); }
+};
+
+TEST(UIDriverTest, TheDefaultDriverPressesTheDefaultButtonAndCancelsModalForms) {
+  struct TCase {
+    TMsgDlgButtons Buttons;
+    std::optional<TMsgDlgBtn> Default;
+    int Result;
+  };
+  const TCase cases[] = {
+      {{mbOK, mbCancel}, std::nullopt, mrOk},
+      {{mbYes, mbNo}, std::nullopt, mrYes},
+      {{mbYes, mbNo}, mbNo, mrNo},
+      {{mbYes, mbNo, mbCancel}, mbOK, mrYes},  // a default that is not offered
+      {{mbAbort, mbRetry, mbIgnore}, std::nullopt, mrAbort},
+      {{}, std::nullopt, mrOk},
+  };
+  TDefaultUIDriver driver;
+  for (const TCase& c : cases) EXPECT_EQ(driver.MessageDialog(Dialog(c.Buttons, c.Default)), c.Result);
+
+  ASSERT_EQ(SetUIDriver(nullptr), nullptr);
+  auto* form = New<TForm>(nullptr);
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  form->Free();
+}
+
+TEST(UIDriverTest, AScriptedDriverAnswersInOrderThenAsTheDefault) {
+  TScriptedUIDriver driver(" No , default,click:btnOk,Retry,,close ");
+  EXPECT_EQ(driver.Remaining(), 5);
+  TUIDriver* previous = SetUIDriver(&driver);
+
+  EXPECT_EQ(GetUIDriver().MessageDialog(Dialog({mbYes, mbNo})), mrNo);
+  EXPECT_EQ(GetUIDriver().MessageDialog(Dialog({mbYes, mbNo})), mrYes);
+
+  auto* form = New<TForm>(nullptr);
+  auto* button = New<TWinControl>(form);
+  button->SetName("btnOk");
+  button->SetParent(form);
+  TResultButton result{form, mrOk};
+  button->OnClick = TNotifyEvent::Bind<&TResultButton::Click>(&result);
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(form->ShowModal(), mrRetry);
+  EXPECT_EQ(form->ShowModal(), mrCancel);  // close
+  EXPECT_EQ(driver.Remaining(), 0);
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(GetUIDriver().MessageDialog(Dialog({mbOK, mbCancel})), mrOk);
+
+  form->Free();
+  SetUIDriver(previous);
+}
+
+TEST(UIDriverTest, AScriptThatDoesNotFitTheStepRaises) {
+  auto* form = New<TForm>(nullptr);
+  auto* hidden = New<TWinControl>(form);
+  hidden->SetName("btnHidden");
+  hidden->SetParent(form);
+  hidden->SetVisible(false);
+
+  for (const char* script : {"Maybe", "click:btnMissing", "click:btnHidden"}) {
+    TScriptedUIDriver driver(script);
+    TUIDriver* previous = SetUIDriver(&driver);
+    EXPECT_THROW(form->ShowModal(), EInvalidOperation) << script;
+    // The failed run leaves the form as it found it.
+    EXPECT_FALSE(form->Visible()) << script;
+    EXPECT_FALSE(form->FormState().Contains(fsModal)) << script;
+    SetUIDriver(previous);
+  }
+  TScriptedUIDriver driver("Yes");
+  EXPECT_THROW(driver.MessageDialog(Dialog({mbOK})), EInvalidOperation);
+  form->Free();
+}
+
+}  // namespace

@@ -51,7 +51,12 @@ T* As(TObject* object) {
 template <class T, class... A>
 T* New(A&&... args) {
   T* object = new T(std::forward<A>(args)...);
-  object->AfterConstruction();
+  try {
+    object->AfterConstruction();
+  } catch (...) {
+    delete object;
+    throw;
+  }
   return object;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -81,51 +82,16 @@ AnsiString CurrencyToStr(Currency value) {
   return text + tail;
 }
 
-// Day numbers since 1970-01-01 to and from the civil calendar (proleptic Gregorian).
-void CivilFromDays(int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  int64_t dayOfEra = days - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-int64_t DaysFromCivil(int year, int month, int day) {
-  int64_t y = month <= 2 ? year - 1 : year;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yearOfEra = y - era * 400;
-  int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-constexpr int64_t UnixEpochAsDate = 25569;  // 1970-01-01 counted from 1899-12-30
-constexpr double MinDate = -693594.0;       // before 0001-01-01
-constexpr double MaxDate = 2958466.0;       // after 9999-12-31
+constexpr double MinDate = -693594.0;  // before 0001-01-01
+constexpr double MaxDate = 2958466.0;  // after 9999-12-31
 
 // A date's text is "yyyy-mm-dd hh:nn:ss", or "yyyy-mm-dd" alone when the time
-// is midnight. Before 1899-12-30 the fraction still counts forward from the
-// day's start, as TDateTime defines it.
+// is midnight.
 bool DateToStr(TDateTime value, AnsiString& text) {
   if (!(value > MinDate && value < MaxDate)) return false;
-  double wholeDays = std::trunc(value);
-  int64_t milliseconds = std::llround(std::fabs(value - wholeDays) * 86400000.0);
-  if (milliseconds >= 86400000) milliseconds = 86399999;
-  int year, month, day;
-  CivilFromDays(static_cast<int64_t>(wholeDays) - UnixEpochAsDate, year, month, day);
-  int64_t seconds = milliseconds / 1000;
-  char buffer[40];
-  if (seconds == 0)
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-  else
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day,
-                  static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
-  text = buffer;
+  int hour, minute, second, msec;
+  DecodeTime(value, hour, minute, second, msec);
+  text = FormatDateTime(hour == 0 && minute == 0 && second == 0 ? "yyyy\"-\"mm\"-\"dd" : "yyyy\"-\"mm\"-\"dd hh\":\"nn\":\"ss", value);
   return true;
 }
 
@@ -149,14 +115,10 @@ bool StrToDate(const AnsiString& text, TDateTime& value) {
     if (!timeRead) return false;
     if (text.size() > 16 && (text.size() != 19 || text[16] != ':' || !number(17, 2, second))) return false;
   }
-  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
-  int64_t days = DaysFromCivil(year, month, day);
-  int checkYear, checkMonth, checkDay;
-  CivilFromDays(days, checkYear, checkMonth, checkDay);
-  if (checkDay != day) return false;
-  days += UnixEpochAsDate;
-  double fraction = (hour * 3600 + minute * 60 + second) / 86400.0;
-  value = days < 0 ? days - fraction : days + fraction;
+  TDateTime date;
+  if (hour > 23 || minute > 59 || second > 59 || !TryEncodeDate(year, month, day, date)) return false;
+  const double fraction = (hour * 3600 + minute * 60 + second) / 86400.0;
+  value = date < 0 ? date - fraction : date + fraction;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "frame/BaseGeneF.h"
 
+#include "platform/data/ObjectBroker.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/TypInfo.h"
@@ -10,6 +12,11 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQXForm(owner) {
   OnCreate = TNotifyEvent::Bind<&TfrmBaseGene::FormCreate>(this);
   OnClose = TCloseEvent::Bind<&TfrmBaseGene::FormClose>(this);
   OnDestroy = TNotifyEvent::Bind<&TfrmBaseGene::FormDestroy>(this);
+  MainMidas = New<TSocketConnection>(this);
+  MainMidas->SetName("MainMidas");
+  MainMidas->SupportCallbacks = false;
+  ObjBroker = New<TSimpleObjectBroker>(this);
+  ObjBroker->SetName("ObjBroker");
 }
 
 void TfrmBaseGene::LayoutSystemPage() {}
@@ -25,13 +32,6 @@ void TfrmBaseGene::SetupOptions() {
 void TfrmBaseGene::ShowPhrase(TComponent*) {}
 
 void TfrmBaseGene::SetRequiredFields(const AnsiString&) {}
-
-bool TfrmBaseGene::ExecuteServerProgram(const AnsiString&, const AnsiString&, const AnsiString&,
-                                        const AnsiString&, const AnsiString&, const AnsiString&,
-                                        const AnsiString&, const AnsiString&, const Variant&, int32_t,
-                                        const AnsiString&) {
-  return false;
-}
 
 void TfrmBaseGene::TranslateDataSets() {}
 
@@ -55,6 +55,7 @@ bool TfrmBaseGene::Initialize(const Variant& initParams) {
     ValidatorService = Variant();
     CounterService = Variant();
     LeadingEntries = 1;
+    LogErrorText("");
     HostConditionsAccepted = false;
     HostWindow = initParams.HighBound() >= 3 ? static_cast<HWND>(initParams[3].AsInteger()) : 0;
     Hide();
@@ -62,8 +63,25 @@ bool TfrmBaseGene::Initialize(const Variant& initParams) {
     CompanyID = initParams[1].AsString();
     CompanyDB = initParams[2].AsString();
     InitServices();
+    if (!SameText(Copy(Name(), 4, 3), Copy(ProgramCode, 1, 3))) {
+      ShowMessageCode("E;000036");
+      Application->PostMessage(Handle(), WM_CLOSE, 0, 0);
+      return true;
+    }
+    MainMidas->Close();
+    bool connected = SetupServerConnection(MainMidas, ObjBroker);
+    if (connected) {
+      AfterConnectionSetup(MainMidas);
+      connected = !MainMidas->ServerName.empty() && ConnectAppServer();
+    }
+    if (!connected) {
+      ShowMessageCode("E;000006");
+      Application->PostMessage(Handle(), WM_CLOSE, 0, 0);
+      return false;
+    }
     return true;
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    LogErrorText(e.Message);
     return false;
   }
 }
@@ -193,6 +211,9 @@ void TfrmBaseGene::FormCreate(TObject* sender) {
   CompanyID.clear();
   ProgramCode.clear();
   ProgramName.clear();
+  CheckFailed = false;
+  Silent = false;
+  LastFocused = this;
 }
 
 void TfrmBaseGene::FormClose(TObject*, TCloseAction& action) { action = caFree; }
@@ -201,6 +222,7 @@ void TfrmBaseGene::FormDestroy(TObject*) {
   F2WindowService = Variant();
   ValidatorService = Variant();
   CounterService = Variant();
+  if (!LocalServer) MainMidas->Close();
   AppServer = Variant();
   HostApp = Variant();
 }

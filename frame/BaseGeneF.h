@@ -4,8 +4,12 @@
 // report declares itself.
 #include <cstdint>
 
+#include <vector>
+
 #include "frame/QXFormF.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/Variant.h"
+#include "platform/toolkit/UIDriver.h"
 
 class TfrmBaseGene : public TQXForm {
   KR_CLASS(TfrmBaseGene, TQXForm)
@@ -55,6 +59,14 @@ class TfrmBaseGene : public TQXForm {
   void SetParamValues(const Variant& paramValues);
   bool CheckConditionComponents(const Variant& conditions);
 
+  // Messages by code: "E;000036", "E;000001;" + argument, "E;-1".
+  void GetMessageText(const AnsiString& msgType, const AnsiString& msgId, AnsiString& text);
+  void ShowMessageCode(const AnsiString& code);
+  int ShowMessageFmt(const AnsiString& msgType, const AnsiString& msgId, TMsgDlgButtons buttons,
+                     const std::vector<FormatArg>& args);
+  int ShowMessageDialog(const AnsiString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons);
+  void LogErrorText(const AnsiString& text);
+
   void FormCreate(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void FormDestroy(TObject* sender);
@@ -84,6 +96,34 @@ class TfrmBaseGene : public TQXForm {
   bool HostConditionsAccepted = false;
   int32_t ResultCode = 0;
   Variant ResultData;
+  // Every message code issued and every resulting text, each followed by "; ".
+  AnsiString CodesLog;
+  AnsiString TextsLog;
+  // Set while a page change checks the field being left: only errors are shown.
+  bool Silent = false;
+  bool CheckFailed = false;
+  // The control that last had the focus; an error dialog gives it back.
+  TWinControl* LastFocused = nullptr;
+
+  // The application-server connection and the server-side program library (BaseGeneServer.cpp).
+  class TSocketConnection* MainMidas = nullptr;
+  class TSimpleObjectBroker* ObjBroker = nullptr;
+  bool LocalServer = false;
+  bool ConditionNamesBuilt = false;
+  bool SetupServerConnection(TSocketConnection* connection, TSimpleObjectBroker* broker);
+  bool ConnectAppServer();
+  class TServerController {
+   public:
+    virtual ~TServerController() = default;
+    virtual void GetErrorText(WideString& text) = 0;
+    virtual void Execute(const Variant& params) = 0;
+  };
+  static bool LocateServerLibrary(const AnsiString& programCode, class TStrings* folders, AnsiString& libraryPath,
+                                  TfrmBaseGene* form);
+
+ private:
+  // Messages and both logs keep still while the user is leaving through Cancel.
+  bool CancelHasFocus() const;
 };
 
 // Flag of ServiceFlags that asks for the host's pick-window service.

@@ -2,6 +2,8 @@
 // The base of every form of the system but the e-mail subject dialog.
 #include "platform/toolkit/Forms.h"
 
+class TCodeConverter;
+
 class TQXForm : public TForm {
   KR_CLASS(TQXForm, TForm)
 
@@ -13,4 +15,7 @@ class TQXForm : public TForm {
 
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
+
+  // Follows the client profile's code pages.
+  TCodeConverter* QxConverter = nullptr;
 };

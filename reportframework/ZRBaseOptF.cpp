@@ -1,8 +1,10 @@
 #include "reportframework/ZRBaseOptF.h"
 
+#include "platform/data/SocketConnection.h"
+
 KR_IMPLEMENT_CLASS(TfrmZRBaseOpt)
 
-TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
+TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) { MainMidas->ServerName = "Karvesto.Class1"; }
 
 void TfrmZRBaseOpt::LoadFormatDefaults() {}
 

@@ -38,8 +38,8 @@ enum TPacketFieldKind : int32_t {
   pfBoolean = 5,
   pfFloat = 6,
   pfBlob = 15,
-  pfMemo = 16,       // long text
-  pfString = 24,     // text of at most Size characters
+  pfMemo = 16,    // long text
+  pfString = 24,  // text of at most Size characters
   pfLargeint = 25,
 };
 

@@ -1,16 +1,121 @@
 #include "peers/appserver/ServerText.h"
 
+#include <algorithm>
+
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+constexpr char16_t Replacement = 0xFFFD;
+
+void AppendUtf8(AnsiString& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+WideString WideFromUtf8(const char* utf8, size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  const unsigned char* end = p + size;
+  // Most database text is codes and numbers: plain ASCII, copied in one go.
+  if (std::all_of(p, end, [](unsigned char c) { return c < 0x80; })) return WideString(p, end);
+  WideString out;
+  out.reserve(size);
+  while (p < end) {
+    unsigned char lead = *p;
+    if (lead < 0x80) {
+      out += static_cast<char16_t>(lead);
+      ++p;
+      continue;
+    }
+    int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    if (extra < 0 || end - p <= extra) {
+      out += Replacement;
+      ++p;
+      continue;
+    }
+    char32_t c = lead & (0x3F >> extra);
+    bool valid = true;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (p[i] & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (!valid || c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out += Replacement;
+      ++p;
+      continue;
+    }
+    p += extra + 1;
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  return out;
+}
+
+AnsiString Utf8FromWide(const WideString& text) {
+  AnsiString out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = Replacement;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
 
 AnsiString Utf8Of(const Variant& value) {
   const Variant& v = value.Deref();
   switch (v.VarType()) {
     case varEmpty:
-    case varNull: return "";
-    case varOleStr: return WideToUtf8(v.AsWideString());
-    case varString: return WideToUtf8(AnsiToWide(v.AsString()));
-    default: return v.AsString();
+    case varNull:
+      return "";
+    case varOleStr:
+      return Utf8FromWide(v.AsWideString());
+    case varString:
+      return Utf8FromWide(AnsiToWide(v.AsString()));
+    default:
+      return v.AsString();
   }
 }
 
-Variant WideVariant(const AnsiString& utf8) { return Variant(Utf8ToWide(utf8)); }
+Variant WideVariant(const char* utf8, size_t size) { return Variant(WideFromUtf8(utf8, size)); }
+
+Variant WideVariant(const AnsiString& utf8) { return WideVariant(utf8.data(), utf8.size()); }
+
+std::vector<Variant> ArrayItems(const Variant& value) {
+  const Variant& array = value.Deref();
+  std::vector<Variant> items;
+  if (!array.IsArray() || array.DimCount() != 1) return items;
+  for (int i = array.LowBound(); i <= array.HighBound(); ++i) items.push_back(array[i].Deref());
+  return items;
+}
+
+AnsiString ItemText(const std::vector<Variant>& items, size_t index) {
+  return index < items.size() ? Trim(Utf8Of(items[index])) : AnsiString();
+}

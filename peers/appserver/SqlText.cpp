@@ -140,8 +140,8 @@ std::vector<TToken> Normalize(std::vector<TToken> tokens) {
 }
 
 const std::set<AnsiString>& ClauseEndWords() {
-  static const std::set<AnsiString> words{"WHERE",  "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
-                                          "INTERSECT", "LIMIT", "WINDOW", "FETCH", "OFFSET", "FOR"};
+  static const std::set<AnsiString> words{"WHERE",     "GROUP", "ORDER",  "HAVING", "UNION",  "EXCEPT",
+                                          "INTERSECT", "LIMIT", "WINDOW", "FETCH",  "OFFSET", "FOR"};
   return words;
 }
 
@@ -268,7 +268,8 @@ TClientStatement TranslateClientSql(const AnsiString& sql, const AnsiString& com
   std::vector<TToken> tokens = Normalize(Tokenize(sql, companySchema));
 
   // A trailing ";" is harmless; anything after one is a second statement.
-  while (!tokens.empty() && (tokens.back().Kind == TTokenKind::Space || IsSymbol(tokens.back(), ';'))) tokens.pop_back();
+  while (!tokens.empty() && (tokens.back().Kind == TTokenKind::Space || IsSymbol(tokens.back(), ';')))
+    tokens.pop_back();
   for (const TToken& token : tokens)
     if (IsSymbol(token, ';')) throw EOleError("Only one SQL statement may be sent at a time");
 

@@ -5,6 +5,7 @@
 #include "frame/DLLBaseController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/ModuleLoader.h"
+#include "peers/shell/PrintingUIDriver.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -52,6 +53,11 @@ int RunProbe(const TProbeOptions& options, std::ostream& out, std::ostream& err)
   if (ReportFailure(out, "GetController", [&] { controller = loader.GetController()(); })) return 1;
 
   TNotificationPrinter printer(out);
+  TPrintingUIDriver dialogs(out);
+  struct TDriverScope {
+    TUIDriver* Previous;
+    ~TDriverScope() { SetUIDriver(Previous); }
+  } driverScope{SetUIDriver(&dialogs)};
   controller->HostApp = Variant(static_cast<IDispatch*>(new THostApplication));
   controller->OnNotify = TDLLNotifyEvent::Bind<&TNotificationPrinter::Notify>(&printer);
 

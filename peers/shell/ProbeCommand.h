@@ -7,8 +7,8 @@
 struct TProbeOptions {
   std::string Module;
   std::string User = "DS";
-  std::string Company = "01";
-  std::string CompanyDB = "DEMO";
+  std::string Company = "RJ01";
+  std::string CompanyDB = "RJDEMO";
 };
 
 // 0 when the module loaded and the calls were made, else 1.

@@ -4,7 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include "peers/appserver/AppServer.h"
 #include "peers/shell/ProbeCommand.h"
+#include "platform/data/SocketConnection.h"
+#include "platform/runtime/StrUtils.h"
 
 namespace {
 int Usage() {
@@ -14,6 +17,10 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The module's connection to "127.0.0.1" creates the application server in this process.
+  TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
+    if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
+  });
   if (argc < 2 || std::strcmp(argv[1], "probe") != 0) return Usage();
   TProbeOptions options;
   for (int i = 2; i < argc; ++i) {

@@ -5,7 +5,10 @@
 #include <unordered_map>
 
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/MessageTable.h"
 #include "platform/toolkit/Publish.h"
 
@@ -48,9 +51,15 @@ TWinControl* FindControl(HWND handle) {
   return found == table.Controls.end() ? nullptr : found->second;
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(new TFont) {
+  font_->PixelsPerInch = Screen->PixelsPerInch();
+  font_->OnChange = TNotifyEvent::Bind<&TControl::FontChange>(this);
+}
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+  SetParent(nullptr);
+  delete font_;
+}
 
 void TControl::BeforeDestruction() {
   Destroying();
@@ -66,7 +75,74 @@ void TControl::SetParent(TWinControl* parent) {
       throw EInvalidOperation("A control cannot have itself or a control inside it as its parent");
   }
   if (parent_) parent_->RemoveControl(this);
-  if (parent) parent->InsertControl(this);
+  if (!parent) return;
+  parent->InsertControl(this);
+  if (parentFont_) FollowParentFont();
+  if (parentColor_) FollowParentColor();
+}
+
+void TControl::FollowParentFont() {
+  if (!parent_) return;
+  followingParent_ = true;
+  try {
+    font_->Assign(parent_->font_);
+  } catch (...) {
+    followingParent_ = false;
+    throw;
+  }
+  followingParent_ = false;
+}
+
+void TControl::FollowParentColor() {
+  if (!parent_ || color_ == parent_->color_) return;
+  color_ = parent_->color_;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::FontChange(TObject*) {
+  if (!followingParent_) parentFont_ = false;
+  Perform(CM_FONTCHANGED);
+  if (auto* windowed = As<TWinControl>(this))
+    for (TControl* control : windowed->controls_) control->Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::SetFont(TFont* value) {
+  if (value) font_->Assign(value);
+}
+
+void TControl::SetParentFont(bool value) {
+  parentFont_ = value;
+  if (value) FollowParentFont();
+}
+
+void TControl::SetParentColor(bool value) {
+  parentColor_ = value;
+  if (value) FollowParentColor();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+  if (value == popupMenu_) return;
+  if (popupMenu_) RemoveFreeNotification(popupMenu_);
+  popupMenu_ = value;
+  if (value) FreeNotification(value);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+  TComponent::Notification(component, operation);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+  for (const TControl* c = this; c; c = c->parent_) {
+    point.X += c->left_;
+    point.Y += c->top_;
+  }
+  return point;
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const {
+  TPoint origin = ClientToScreen({0, 0});
+  return {point.X - origin.X, point.Y - origin.Y};
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -104,7 +180,10 @@ void TControl::SetText(const AnsiString& value) {
 void TControl::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;
+  parentColor_ = false;
   Perform(CM_COLORCHANGED);
+  if (auto* windowed = As<TWinControl>(this))
+    for (TControl* control : windowed->controls_) control->Perform(CM_PARENTCOLORCHANGED);
 }
 
 void TControl::SetAlign(TAlign value) {
@@ -115,7 +194,36 @@ void TControl::SetAlign(TAlign value) {
 
 void TControl::Click() { OnClick(this); }
 
+void TControl::DblClick() { OnDblClick(this); }
+
 void TControl::Resize() { OnResize(this); }
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) { OnMouseUp(this, button, shift, x, y); }
+
+void TControl::MouseMove(TShiftState shift, int x, int y) { OnMouseMove(this, shift, x, y); }
+
+void TControl::PaintTo(TCanvas& canvas, int x, int y) {
+  canvas.Save();
+  try {
+    canvas.Offset(x, y);
+    canvas.IntersectClip(ClientRect());
+    Paint(canvas);
+    // Windowed controls lie above the others, as their windows do.
+    if (auto* windowed = As<TWinControl>(this))
+      for (bool windows : {false, true})
+        for (TControl* control : windowed->controls_)
+          if (control->Visible() && control->Is<TWinControl>() == windows)
+            control->PaintTo(canvas, control->Left(), control->Top());
+  } catch (...) {
+    canvas.Restore();
+    throw;
+  }
+  canvas.Restore();
+}
 
 void TControl::BringToFront() {
   if (!parent_) return;
@@ -140,7 +248,55 @@ void TControl::DispatchInherited(TClass from, TMessage& message) {
   DefaultHandler(message);
 }
 
-void TControl::DefaultHandler(TMessage&) {}
+void TControl::DefaultHandler(TMessage& message) {
+  TShiftState shift = TShiftState::FromBits(static_cast<uint32_t>(message.WParam));
+  int x = static_cast<int16_t>(message.LParam & 0xFFFF);
+  int y = static_cast<int16_t>((message.LParam >> 16) & 0xFFFF);
+  // A disabled control hears no mouse, as a disabled window does not.
+  bool mouse = message.Msg >= WM_MOUSEMOVE && message.Msg <= WM_RBUTTONUP;
+  if (mouse && !Enabled()) return;
+  switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      TMouseButton button = message.Msg == WM_LBUTTONDOWN ? mbLeft : mbRight;
+      if (button == mbLeft && ControlStyle.Contains(csFocusOnClick))
+        if (auto* windowed = As<TWinControl>(this); windowed && windowed->CanFocus()) windowed->SetFocus();
+      if (button == mbLeft) mousePressed_ = ControlStyle.Contains(csClickEvents);
+      MouseDown(button, shift + TShiftState{button == mbLeft ? ssLeft : ssRight}, x, y);
+      break;
+    }
+    case WM_LBUTTONDBLCLK:
+      if (ControlStyle.Contains(csDoubleClicks)) DblClick();
+      MouseDown(mbLeft, shift + TShiftState{ssLeft, ssDouble}, x, y);
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      TMouseButton button = message.Msg == WM_LBUTTONUP ? mbLeft : mbRight;
+      if (button == mbLeft && mousePressed_) {
+        mousePressed_ = false;
+        if (ClientRect().Contains({x, y})) Click();
+      }
+      MouseUp(button, shift, x, y);
+      if (button == mbRight && popupMenu_ && popupMenu_->AutoPopup) {
+        popupMenu_->PopupComponent = this;
+        TPoint at = ClientToScreen({x, y});
+        popupMenu_->Popup(at.X, at.Y);
+      }
+      break;
+    }
+    case WM_MOUSEMOVE:
+      MouseMove(shift, x, y);
+      break;
+    case CM_PARENTFONTCHANGED:
+      if (parentFont_) FollowParentFont();
+      break;
+    case CM_PARENTCOLORCHANGED:
+      if (parentColor_) FollowParentColor();
+      break;
+    default:
+      break;
+  }
+}
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
@@ -186,6 +342,7 @@ void TWinControl::InsertControl(TControl* control) {
     if (HandleAllocated() && windowed->Visible()) windowed->HandleNeeded();
   }
   if (control->align_ != alNone) Realign();
+  Perform(CM_CONTROLCHANGE, 1, reinterpret_cast<intptr_t>(control));
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -197,6 +354,7 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
   control->parent_ = nullptr;
   if (control->align_ != alNone) Realign();
+  if (!ComponentState().Contains(csDestroying)) Perform(CM_CONTROLCHANGE, 0, reinterpret_cast<intptr_t>(control));
 }
 
 int TWinControl::TabOrder() const {
@@ -359,6 +517,11 @@ void TWinControl::AlignControls() {
   }
 }
 
+void TWinControl::Paint(TCanvas& canvas) {
+  canvas.Brush()->SetColor(Color());
+  canvas.FillRect(ClientRect());
+}
+
 void TWinControl::DoEnter() { OnEnter(this); }
 
 void TWinControl::DoExit() { OnExit(this); }
@@ -415,15 +578,94 @@ void TWinControl::DefaultHandler(TMessage& message) {
     case CM_EXIT:
       DoExit();
       break;
+    case CN_KEYDOWN: {
+      uint16_t key = static_cast<uint16_t>(message.WParam);
+      TShiftState shift = TShiftState::FromBits(static_cast<uint32_t>(message.LParam));
+      bool dialogKey = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN);
+      if (dialogKey && !WantsKey(key, shift))
+        if (TForm* form = GetParentForm(this)) message.Result = form->Perform(CM_DIALOGKEY, key, message.LParam);
+      break;
+    }
+    case CN_CHAR:
+      if (!WantsChars())
+        if (TForm* form = GetParentForm(this)) message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
+      break;
+    case CM_DIALOGKEY:
+      message.Result = DialogKey(message);
+      break;
+    case CM_DIALOGCHAR:
+      message.Result = Broadcast(message);
+      break;
     default:
       TControl::DefaultHandler(message);
   }
+}
+
+intptr_t TWinControl::DialogKey(TMessage& message) {
+  auto* form = As<TForm>(this);
+  TShiftState shift = TShiftState::FromBits(static_cast<uint32_t>(message.LParam));
+  if (form && !parent_ && !shift.Contains(ssAlt)) {
+    uint16_t key = static_cast<uint16_t>(message.WParam);
+    // Ctrl+Tab is left to the form's own key handling.
+    if (key == VK_TAB && !shift.Contains(ssCtrl)) {
+      SelectNext(form->ActiveControl(), !shift.Contains(ssShift), true);
+      return 1;
+    }
+    if (key >= VK_LEFT && key <= VK_DOWN && form->ActiveControl()) {
+      TWinControl* active = form->ActiveControl();
+      if (active->parent_) active->parent_->SelectNext(active, key == VK_RIGHT || key == VK_DOWN, false);
+      return 1;
+    }
+  }
+  return Broadcast(message);
+}
+
+intptr_t TWinControl::Broadcast(TMessage& message) {
+  std::vector<TControl*> controls = controls_;
+  for (TControl* control : controls) {
+    if (std::find(controls_.begin(), controls_.end(), control) == controls_.end()) continue;
+    if (intptr_t result = control->Perform(message.Msg, message.WParam, message.LParam)) return result;
+  }
+  return 0;
+}
+
+bool PaintToPNG(TControl& control, const AnsiString& fileName) {
+  constexpr int Border = 3;
+  constexpr int CaptionBar = 22;
+  bool framed = control.Is<TForm>() && !control.Parent();
+  TBitmap image;
+  int inset = framed ? Border : 0;
+  int top = framed ? Border + CaptionBar : 0;
+  image.SetSize(control.Width() + 2 * inset, control.Height() + top + inset);
+  TCanvas& canvas = *image.Canvas();
+  if (framed) {
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(Rect(0, 0, image.Width(), image.Height()));
+    canvas.Frame3D(Rect(0, 0, image.Width(), image.Height()), clBtnHighlight, cl3DDkShadow, 1);
+    canvas.Brush()->SetColor(clActiveCaption);
+    canvas.FillRect(Rect(Border, Border, image.Width() - Border, Border + CaptionBar));
+    canvas.Font()->Assign(control.Font());
+    canvas.Font()->SetColor(clCaptionText);
+    canvas.Font()->SetStyle({fsBold});
+    TRect caption = Rect(Border + 6, Border, image.Width() - Border, Border + CaptionBar);
+    canvas.DrawText(control.Caption(), caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  control.PaintTo(canvas, inset, top);
+  return image.SaveToPNG(fileName);
 }
 
 void RegisterControlsClasses() {
   RegisterEnumType<TAlign>("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
   RegisterMethodType<TKeyEvent>("TKeyEvent");
   RegisterMethodType<TKeyPressEvent>("TKeyPressEvent");
+  RegisterMethodType<TMouseEvent>("TMouseEvent");
+  RegisterMethodType<TMouseMoveEvent>("TMouseMoveEvent");
+  RegisterEnumType<TShiftStateFlag>("TShiftStateFlag", {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"});
+  RegisterSetType<TShiftState>("TShiftState");
+  RegisterEnumType<TMouseButton>("TMouseButton", {"mbLeft", "mbRight", "mbMiddle"});
+  RegisterEnumType<TBiDiMode>("TBiDiMode",
+                              {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
+  RegisterEnumType<TAlignment>("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
   Publish<TControl>()
       .Property("Left", &TControl::Left, &TControl::SetLeft)
       .Property("Top", &TControl::Top, &TControl::SetTop)

@@ -10,7 +10,12 @@
 #include "platform/runtime/Event.h"
 #include "platform/toolkit/Colors.h"
 #include "platform/toolkit/Component.h"
+#include "platform/toolkit/Geometry.h"
 #include "platform/toolkit/Messages.h"
+
+class TCanvas;
+class TFont;
+class TPopupMenu;
 
 class EInvalidOperation : public Exception { using Exception::Exception; };
 
@@ -29,11 +34,46 @@ constexpr TModalResult mrYesToAll = 10;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-enum TShiftStateFlag { ssShift, ssAlt, ssCtrl };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// How a control takes part in mouse and child handling. csFocusOnClick is
+// the toolkit's own: the control takes the focus when it is pressed, as the
+// standard windows (edits, buttons, lists) do.
+enum TControlStyleFlag { csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csFocusOnClick };
+using TControlStyle = TSet<TControlStyleFlag>;
+
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
 
 using TKeyEvent = TEvent<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = TEvent<void(TObject* Sender, char& Key)>;
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TWinControl;
 
@@ -76,16 +116,52 @@ class TControl : public TComponent {
   AnsiString Caption() const { return Text(); }
   void SetCaption(const AnsiString& value) { SetText(value); }
   TColor Color() const { return color_; }
+  // Setting a colour ends ParentColor.
   void SetColor(TColor value);
   TAlign Align() const { return align_; }
   void SetAlign(TAlign value);
   AnsiString Hint;
   bool ShowHint = false;
+  bool ParentShowHint = true;
+  TCursor Cursor = crDefault;
+  TBiDiMode BiDiMode = bdLeftToRight;
+  bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
+  TControlStyle ControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks};
+
+  // The control's own font; changing it ends ParentFont and sends
+  // CM_FONTCHANGED. With ParentFont (and ParentColor) the control follows
+  // the font (and colour) of its parent.
+  TFont* Font() const { return font_; }
+  void SetFont(TFont* value);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool value);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool value);
+  // A followed font or colour is not written with the form.
+  bool IsFontStored() const { return !parentFont_; }
+  bool IsColorStored() const { return !parentColor_; }
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* value);
+
+  TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  // Screen coordinates: the form's bounds place it on the screen.
+  TPoint ClientToScreen(TPoint point) const;
+  TPoint ScreenToClient(TPoint point) const;
 
   TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
   // Public, so that a UI driver can press what a user would press.
   virtual void Click();
+  virtual void DblClick();
+
+  // Draws the control, and the visible controls inside it, with its top-left
+  // corner at (x, y) of canvas.
+  void PaintTo(TCanvas& canvas, int x, int y);
 
   // Moves the control to the top of its parent's controls.
   virtual void BringToFront();
@@ -106,11 +182,28 @@ class TControl : public TComponent {
   virtual void Resize();
   // Runs after the bounds changed, before Resize.
   virtual void BoundsChanged(bool moved, bool resized) {}
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  // Draws the control's own look on canvas, whose origin is the control's
+  // top-left corner and whose clip is its bounds.
+  virtual void Paint(TCanvas& canvas) {}
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TWinControl;
   friend class TForm;
 
+  void FontChange(TObject* sender);
+  void FollowParentFont();
+  void FollowParentColor();
+
+  TFont* font_;
+  bool parentFont_ = true;
+  bool parentColor_ = true;
+  bool followingParent_ = false;
+  bool mousePressed_ = false;
+  TPopupMenu* popupMenu_ = nullptr;
   TWinControl* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
@@ -141,6 +234,8 @@ class TWinControl : public TControl {
   int TabOrder() const;
   void SetTabOrder(int value);
   bool TabStop = false;
+  bool Ctl3D = true;
+  AnsiString ImeName;
   // Visible and enabled up to its form.
   virtual bool CanFocus() const;
   bool Focused() const;
@@ -174,6 +269,12 @@ class TWinControl : public TControl {
   TKeyPressEvent OnKeyPress;
 
  protected:
+  // Whether the control takes a dialog key (Tab, Enter, Esc, the arrows)
+  // itself, or a character, rather than leaving it to its form.
+  virtual bool WantsKey(uint16_t key, TShiftState shift) const { return false; }
+  virtual bool WantsChars() const { return false; }
+  // The control's background in its colour.
+  void Paint(TCanvas& canvas) override;
   // Run right after the handle was allocated, and right before it is released.
   virtual void CreateWnd() {}
   virtual void DestroyWnd() {}
@@ -198,6 +299,10 @@ class TWinControl : public TControl {
   void HandleKey(uint32_t msg, uint16_t& key, TShiftState shift);
   void HandleChar(char& key);
   void DefocusFromForm();
+  // Tab and the arrows move the focus on a form; then every control inside
+  // hears the key until one takes it.
+  intptr_t DialogKey(TMessage& message);
+  intptr_t Broadcast(TMessage& message);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
@@ -207,6 +312,10 @@ class TWinControl : public TControl {
 
 // The control that has the handle; null for a handle that was released.
 TWinControl* FindControl(HWND handle);
+
+// Draws control into a PNG file, a form with its caption bar; false when
+// the file cannot be written.
+bool PaintToPNG(TControl& control, const AnsiString& fileName);
 
 // Publishes the bounds and Hint of TControl and registers TAlign and the key events.
 void RegisterControlsClasses();

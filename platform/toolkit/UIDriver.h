@@ -4,6 +4,7 @@
 // dialog asks it which button was pressed. The default driver answers each
 // dialog with its default button and cancels each modal form; tests install
 // drivers of their own, the shell a scripted one.
+#include <array>
 #include <deque>
 #include <optional>
 
@@ -23,6 +24,11 @@ struct TDialogRequest {
   TMsgDlgButtons Buttons{mbOK};  // no buttons at all shows OK
   // When not given, or not among the buttons: OK when present, else the first button.
   std::optional<TMsgDlgBtn> DefaultButton;
+  // Captions by button, indexed by TMsgDlgBtn; an empty one is the standard caption.
+  std::array<AnsiString, mbHelp + 1> ButtonCaptions;
+  // The font the dialog is drawn with; empty is the system's.
+  AnsiString FontName;
+  int FontCharset = 1;
 };
 
 TMsgDlgBtn DefaultButtonOf(const TDialogRequest& request);

@@ -13,8 +13,7 @@ struct TRun {
   int ExitCode;
 };
 
-TRun RunShell(const std::string& arguments) {
-  const std::string command = std::string(HARNOR_SHELL) + " " + arguments + " 2>&1";
+TRun RunCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   TRun run{{}, -1};
   if (!pipe) return run;
@@ -24,10 +23,23 @@ TRun RunShell(const std::string& arguments) {
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+// The environment the demo uses, made afresh in a folder of the test's own.
+std::string MakeEnvironment(const std::string& name) {
+  const std::string folder = ::testing::TempDir() + name;
+  const TRun made = RunCommand("rm -rf " + folder + " && " + MAKE_ENVIRONMENT + " " + folder + " " + BUILD_DIR);
+  EXPECT_EQ(made.ExitCode, 0) << made.Output;
+  return "HARNOR_ROOT=" + folder + "/drives HARNOR_REGISTRY=" + folder + "/registry.reg ";
+}
+
+TRun RunShell(const std::string& arguments, const std::string& environment = "") {
+  return RunCommand(environment + HARNOR_SHELL + " " + arguments + " 2>&1");
+}
 }  // namespace
 
 TEST(ShellProbeTest, SignsInThroughTheModuleAndReportsEveryStep) {
-  const TRun run = RunShell(std::string("probe --module ") + KROP19C_MODULE + " --user DS --company 01 --db DEMO");
+  const TRun run = RunShell(std::string("probe --module ") + KROP19C_MODULE + " --user DS --company RJ01 --db RJDEMO",
+                            MakeEnvironment("demo-environment"));
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   const std::string expected = std::string("module: ") + KROP19C_MODULE +
                                "\n"
@@ -37,10 +49,19 @@ TEST(ShellProbeTest, SignsInThroughTheModuleAndReportsEveryStep) {
                                "GetHandle: 0\n"
                                "notify $100\n"
                                "Initialize: 0\n"
-                               "GetLoginInfo: [DS] [01] [KROP19] []\n"
+                               "GetLoginInfo: [DS] [RJ01] [KROP19] []\n"
                                "notify $130\n"
                                "controller freed\n";
   EXPECT_EQ(run.Output, expected);
+}
+
+TEST(ShellProbeTest, WithoutAServerTheSignInFailsWithTheConnectionMessage) {
+  const std::string nowhere = ::testing::TempDir() + "no-environment";
+  const TRun run = RunShell(std::string("probe --module ") + KROP19C_MODULE,
+                            "HARNOR_ROOT=" + nowhere + " HARNOR_REGISTRY=" + nowhere + ".reg ");
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("notify $100\ndialog error"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("Initialize: -1\n"), std::string::npos) << run.Output;
 }
 
 TEST(ShellProbeTest, RefusesWhatIsNotAModuleWithAClearMessage) {

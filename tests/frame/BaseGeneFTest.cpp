@@ -7,7 +7,9 @@
 
 #include "platform/automation/AutoObject.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/toolkit/Publish.h"
+#include "tests/frame/SignInEnvironment.h"
 
 namespace {
 class THostWithoutEdition : public TAutoObject {
@@ -55,18 +57,24 @@ const bool valueControlPublished = [] {
   return true;
 }();
 
+class BaseGeneFTest : public SignInEnvironmentTest {
+ protected:
+  BaseGeneFTest() : SignInEnvironmentTest("Test.Server") {}
+};
+
 Variant SignInArray(std::initializer_list<Variant> values) { return VarArrayOf(values); }
 
 struct TFormHolder {
   explicit TFormHolder(IDispatch* host = new THostWithoutEdition) : Form(New<TProbeForm>(nullptr)) {
     Form->HostApp = Variant(host);
+    Form->MainMidas->ServerName = "Test.Server";
   }
   ~TFormHolder() { Form->Free(); }
   TProbeForm* Form;
 };
 }  // namespace
 
-TEST(BaseGeneFTest, ProgramCodeComesFromTheModuleFileName) {
+TEST_F(BaseGeneFTest, ProgramCodeComesFromTheModuleFileName) {
   struct TCase {
     const char* Path;
     bool Library;
@@ -95,11 +103,11 @@ TEST(BaseGeneFTest, ProgramCodeComesFromTheModuleFileName) {
   }
 }
 
-TEST(BaseGeneFTest, InitializeTakesTheSignInOnceAndTheHostWindowWhenGiven) {
+TEST_F(BaseGeneFTest, InitializeTakesTheSignInOnceAndTheHostWindowWhenGiven) {
   TFormHolder holder;
   TProbeForm& form = *holder.Form;
   form.SetModulePath("/opt/harnor/KROP19C.so");
-  ASSERT_TRUE(form.Initialize(SignInArray({"DS", "01", "DEMO"})));
+  ASSERT_TRUE(form.Initialize(SignInArray({"DS", "01", "DEMO"}))) << form.TextsLog;
   EXPECT_EQ(form.UserID, "DS");
   EXPECT_EQ(form.CompanyID, "01");
   EXPECT_EQ(form.CompanyDB, "DEMO");
@@ -115,7 +123,7 @@ TEST(BaseGeneFTest, InitializeTakesTheSignInOnceAndTheHostWindowWhenGiven) {
   EXPECT_EQ(withWindow.Form->HostWindow, 4711u);
 }
 
-TEST(BaseGeneFTest, TheEditionIsThreeWhenTheHostOffersNone) {
+TEST_F(BaseGeneFTest, TheEditionIsThreeWhenTheHostOffersNone) {
   TFormHolder plain;
   ASSERT_TRUE(plain.Form->Initialize(SignInArray({"DS", "01", "DEMO"})));
   EXPECT_EQ(plain.Form->ProductID, 3);
@@ -124,12 +132,12 @@ TEST(BaseGeneFTest, TheEditionIsThreeWhenTheHostOffersNone) {
   EXPECT_EQ(edition5.Form->ProductID, 5);
 }
 
-TEST(BaseGeneFTest, AHostWithoutVersionTypeFailsTheInitialisation) {
+TEST_F(BaseGeneFTest, AHostWithoutVersionTypeFailsTheInitialisation) {
   TFormHolder holder(new THostWithoutVersionType);
   EXPECT_FALSE(holder.Form->Initialize(SignInArray({"DS", "01", "DEMO"})));
 }
 
-TEST(BaseGeneFTest, AMissingServiceStaysEmpty) {
+TEST_F(BaseGeneFTest, AMissingServiceStaysEmpty) {
   TFormHolder holder;
   ASSERT_TRUE(holder.Form->Initialize(SignInArray({"DS", "01", "DEMO"})));
   EXPECT_TRUE(holder.Form->CounterService.IsEmpty());
@@ -137,7 +145,7 @@ TEST(BaseGeneFTest, AMissingServiceStaysEmpty) {
   EXPECT_TRUE(holder.Form->F2WindowService.IsEmpty());
 }
 
-TEST(BaseGeneFTest, HostValuesRunByTheirMode) {
+TEST_F(BaseGeneFTest, HostValuesRunByTheirMode) {
   struct TCase {
     int32_t Mode;
     const char* Values;
@@ -164,7 +172,7 @@ TEST(BaseGeneFTest, HostValuesRunByTheirMode) {
   }
 }
 
-TEST(BaseGeneFTest, ConditionsByComponentNeedEveryComponentToTakeAValue) {
+TEST_F(BaseGeneFTest, ConditionsByComponentNeedEveryComponentToTakeAValue) {
   TFormHolder holder;
   New<TValueControl>(holder.Form)->SetName("edtTA001");
   New<TControl>(holder.Form)->SetName("lblTA001");
@@ -179,7 +187,7 @@ TEST(BaseGeneFTest, ConditionsByComponentNeedEveryComponentToTakeAValue) {
   EXPECT_FALSE(holder.Form->CheckConditionComponents(names({"lblTA001"})));
 }
 
-TEST(BaseGeneFTest, ClosingTheFormFreesIt) {
+TEST_F(BaseGeneFTest, ClosingTheFormFreesIt) {
   TProbeForm* form = New<TProbeForm>(nullptr);
   form->Show();
   bool destroyed = false;

@@ -9,6 +9,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRBaseOptF.h"
+#include "tests/frame/SignInEnvironment.h"
 
 namespace {
 std::vector<std::string> trace;
@@ -37,6 +38,8 @@ class TRecordingOptionForm : public TfrmZRBaseOpt {
 
  public:
   explicit TRecordingOptionForm(TComponent* owner) : TfrmZRBaseOpt(owner) {
+    // Characters 4 to 6 match the program code of the test program, reportframework_tests.
+    SetName("frmReportTest");
     OnShow = TNotifyEvent::Bind<&TRecordingOptionForm::OwnShow>(this);
     OnHide = TNotifyEvent::Bind<&TRecordingOptionForm::OwnHide>(this);
     OnDestroy = TNotifyEvent::Bind<&TRecordingOptionForm::OwnDestroy>(this);
@@ -69,9 +72,11 @@ class TRecordingOptionForm : public TfrmZRBaseOpt {
 };
 KR_IMPLEMENT_CLASS(TRecordingOptionForm)
 
-class ZRCtrllerTest : public ::testing::Test {
+class ZRCtrllerTest : public SignInEnvironmentTest {
  protected:
+  ZRCtrllerTest() : SignInEnvironmentTest("Karvesto.Class1") {}
   void SetUp() override {
+    SignInEnvironmentTest::SetUp();
     trace.clear();
     InitializeZRCtrller();
     frmZRBaseOptClass = TRecordingOptionForm::StaticClass();
@@ -82,6 +87,7 @@ class ZRCtrllerTest : public ::testing::Test {
   void TearDown() override {
     if (controller) controller->Free();
     Application->ProcessMessages();
+    SignInEnvironmentTest::TearDown();
   }
 
   TRecordingOptionForm* Form() const {

@@ -1,0 +1,104 @@
+#include "peers/appserver/AppServer.h"
+
+#include <memory>
+#include <mutex>
+
+#include "peers/appserver/ServerText.h"
+#include "peers/appserver/StoredLayouts.h"
+#include "peers/appserver/WorkflowData.h"
+#include "platform/automation/ComObj.h"
+
+namespace {
+
+int IntegerArg(const TAutoObject::Args& args, size_t index, int fallback) {
+  return index < args.size() && !args[index].Deref().IsEmpty() ? args[index].Deref().AsInteger() : fallback;
+}
+
+AnsiString TextArg(const TAutoObject::Args& args, size_t index) {
+  return index < args.size() ? Utf8Of(args[index]) : AnsiString();
+}
+
+}  // namespace
+
+void TAppServer::Member(const AnsiString& name, size_t minArgs, size_t maxArgs, MethodFunc func) {
+  Method(name, [minArgs, maxArgs, func = std::move(func)](Args& args) {
+    CheckArgCount(args, minArgs, maxArgs);
+    try {
+      return func(args);
+    } catch (const EStorageError& error) {
+      throw EOleError(error.Message);
+    }
+  });
+}
+
+TAppServer::TAppServer(TServerSettings settings) : session_(std::move(settings)), providers_(session_) {
+  Member("Connect", 1, 1, [this](Args& a) { return Variant(session_.Connect(a[0])); });
+  Property("PowerData", [this] {
+    session_.RequireSignedIn();
+    return session_.PowerData();
+  });
+  // Both storages speak the LEFT JOIN form of the report SQL.
+  Property("SQLType", [this] {
+    session_.RequireSignedIn();
+    return Variant(int32_t{0});
+  });
+
+  Member("AS_GetProviderNames", 0, 0, [this](Args&) {
+    session_.RequireSignedIn();
+    return providers_.ProviderNames();
+  });
+  Member("AS_DataRequest", 2, 2, [this](Args& a) {
+    providers_.DataRequest(TextArg(a, 0), a[1]);
+    return Variant();
+  });
+  Member("AS_GetRecords", 2, 7, [this](Args& a) {
+    int recordsOut = 0;
+    Variant params = a.size() > 5 ? a[5].Deref() : Variant();
+    Variant packet = providers_.GetRecords(TextArg(a, 0), IntegerArg(a, 1, -1), TextArg(a, 4), params, recordsOut);
+    if (a.size() > 2 && a[2].IsByRef()) a[2].Deref() = Variant(static_cast<int32_t>(recordsOut));
+    return packet;
+  });
+
+  Member("UpdatePrintCount", 1, 1,
+         [this](Args& a) { return Variant(static_cast<int32_t>(session_.UpdatePrintCount(a[0]))); });
+  Member("RunFreeSQL", 1, 2, [this](Args& a) {
+    Variant params = a.size() > 1 ? a[1].Deref() : Variant();
+    return Variant(static_cast<int32_t>(session_.RunClient(TextArg(a, 0), params)));
+  });
+  Member("RunDeleteSQL", 1, 1, [this](Args& a) { return Variant(static_cast<int32_t>(RunDeleteSQL(session_, a[0]))); });
+
+  Member("InsertConTable", 1, 1, [this](Args& a) { return InsertConTable(session_, a[0]); });
+  Member("LoadTable", 1, 1, [this](Args& a) { return LoadTable(session_, providers_, a[0]); });
+  Member("DeleteConTable", 1, 1, [this](Args& a) { return DeleteConTable(session_, a[0]); });
+  Member("ChangeConName", 2, 2, [this](Args& a) { return ChangeConName(session_, a[0], a[1]); });
+
+  Member("GetBlobField", 2, 2, [this](Args& a) {
+    Variant result;
+    int found = GetBlobField(session_, a[0], result);
+    a[1].Deref() = std::move(result);
+    return Variant(static_cast<int32_t>(found));
+  });
+  Member("RunUpdFlagSQL", 1, 1,
+         [this](Args& a) { return Variant(static_cast<int32_t>(RunUpdFlagSQL(session_, a[0]))); });
+  Member("RunInsUpdSQL", 4, 4, [this](Args& a) {
+    return Variant(
+        static_cast<int32_t>(RunInsUpdSQL(session_, a[0].Deref().AsBoolean(), a[1], a[2], IntegerArg(a, 3, 0))));
+  });
+
+  Member("GetWXData", 1, 1, [this](Args& a) { return GetWXData(session_, a[0]); });
+  Member("GetWebserviceWXData", 2, 2, [this](Args& a) { return GetWebserviceWXData(session_, a[0], a[1]); });
+}
+
+void RegisterAppServer(const TServerSettings& settings) {
+  auto shared = std::make_shared<const TServerSettings>(settings);
+  RegisterAutomationClass(AppServerClassName, [shared] { return new TAppServer(*shared); });
+}
+
+void RegisterAppServer() {
+  // The profile is read once, when the first object is made, and kept.
+  auto settings = std::make_shared<std::pair<std::once_flag, TServerSettings>>();
+  RegisterAutomationClass(AppServerClassName, [settings] {
+    std::call_once(settings->first, [&] { settings->second = LoadServerSettings(); });
+    return new TAppServer(settings->second);
+  });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The application server object, "Karvesto.Class1". Its members, late-bound
+// by name, with the arguments and answers the option and layout forms rely
+// on ("var" arguments may be passed by reference; texts come back wide):
+//
+//   Connect(Params): Boolean         [ProgramCode, UserID, CompanyID,
+//                                    CompanyDB, MainTable]; false refuses
+//                                    this object for good (ServerSession.h)
+//   PowerData                        the rights record (ServerSession.h)
+//   SQLType                          0: the report SQL with LEFT JOIN
+//   AS_GetProviderNames              the provider names (DataProviders.h)
+//   AS_DataRequest(Provider, Data)   Data: SQL text or [text, params]
+//   AS_GetRecords(Provider, Count [, var RecsOut, Options, CommandText,
+//                 var Params, var OwnerData]): the data packet (DataPacket.h)
+//   UpdatePrintCount(var Keys): Integer      [table, column, key condition]
+//   RunFreeSQL(var SQL [, Params]): Integer  rows found or changed
+//   RunDeleteSQL(Keys): Integer              [layout class, layout name]
+//   InsertConTable, LoadTable, DeleteConTable, ChangeConName: text
+//                                    (ConditionSchemes.h)
+//   GetBlobField(Keys, var Result), RunUpdFlagSQL(Keys),
+//   RunInsUpdSQL(Update, var Lines, Header, var SizeKB): Integer
+//                                    (StoredLayouts.h)
+//   GetWXData(var Request), GetWebserviceWXData(var Request, var Program)
+//                                    (WorkflowData.h)
+//
+// A member a client calls with a wrong number of arguments raises EOleError
+// "Invalid number of parameters"; a storage failure raises EOleError with
+// the storage's message.
+#include "peers/appserver/ConditionSchemes.h"
+#include "platform/automation/AutoObject.h"
+
+inline constexpr const char* AppServerClassName = "Karvesto.Class1";
+
+class TAppServer : public TAutoObject {
+ public:
+  explicit TAppServer(TServerSettings settings);
+
+ private:
+  // Registers a member whose storage failures reach the caller as EOleError.
+  void Member(const AnsiString& name, size_t minArgs, size_t maxArgs, MethodFunc func);
+
+  TServerSession session_;
+  TDataProviders providers_;
+};
+
+// Registers "Karvesto.Class1" for in-process creation; call once per
+// process. The first form reads the server profile when the first object is
+// created (ServerProfile.h); the second uses the settings given.
+void RegisterAppServer();
+void RegisterAppServer(const TServerSettings& settings);

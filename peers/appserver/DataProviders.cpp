@@ -1,0 +1,92 @@
+#include "peers/appserver/DataProviders.h"
+
+#include <set>
+
+#include "peers/appserver/ServerText.h"
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+constexpr const char* SchemeProvider = "PVDCONSAVE";
+
+const std::vector<AnsiString>& Names() {
+  static const std::vector<AnsiString> names{"pvdMain",   "pvdTemp",   "pvdConSave", "Provider1",
+                                             "Provider2", "Provider3", "Provider4",  "Provider5",
+                                             "Provider6", "Provider7", "Provider8",  "Provider9"};
+  return names;
+}
+
+}  // namespace
+
+Variant PacketOf(TRowSet rows) {
+  std::vector<TPacketField> fields;
+  std::set<AnsiString> taken;
+  for (const TResultColumn& column : rows.Columns) {
+    AnsiString name = UpperCase(column.Name), unique = name;
+    for (int n = 1; taken.count(unique); ++n) unique = name + "_" + IntToStr(n);
+    taken.insert(unique);
+    fields.push_back(
+        {WideFromUtf8(unique.data(), unique.size()), column.Kind, column.Size, column.Precision, column.Scale});
+  }
+  return MakeDataPacket(fields, std::move(rows.Rows));
+}
+
+bool TDataProviders::IsQueryProvider(const AnsiString& upperName) {
+  if (upperName == SchemeProvider) return false;
+  for (const AnsiString& name : Names())
+    if (UpperCase(name) == upperName) return true;
+  return false;
+}
+
+Variant TDataProviders::ProviderNames() const {
+  std::vector<Variant> names;
+  for (const AnsiString& name : Names()) names.push_back(WideVariant(name));
+  return VarArrayOf(names);
+}
+
+void TDataProviders::DataRequest(const AnsiString& provider, const Variant& data) {
+  session_.RequireSignedIn();
+  AnsiString name = UpperCase(provider);
+  if (!IsQueryProvider(name)) throw EOleError("Provider " + provider + " takes no statement");
+  const Variant& value = data.Deref();
+  TCommand command;
+  if (value.IsArray() && value.DimCount() == 1 && value.HighBound() >= value.LowBound()) {
+    command.Sql = Utf8Of(value[value.LowBound()]);
+    if (value.HighBound() > value.LowBound()) command.Params = value[value.LowBound() + 1].Deref();
+  } else {
+    command.Sql = Utf8Of(value);
+  }
+  commands_[name] = command;
+}
+
+Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const AnsiString& commandText,
+                                   const Variant& params, int& recordsOut) {
+  session_.RequireSignedIn();
+  AnsiString name = UpperCase(provider);
+  TRowSet rows;
+  if (name == SchemeProvider) {
+    if (!Trim(commandText).empty()) throw EOleError("Provider " + provider + " takes no statement");
+    std::vector<Variant> values;
+    if (schemesPrepared_) values = {WideVariant(schemeUser_), WideVariant(schemeProgram_)};
+    rows = session_.Query("SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSCHEME " +
+                              AnsiString(schemesPrepared_ ? "WHERE CREATOR = ? AND PROGRAMME = ?" : "WHERE 1 = 0") +
+                              " ORDER BY NCONDITION",
+                          values, count);
+  } else {
+    if (!IsQueryProvider(name)) throw EOleError("Unknown provider " + provider);
+    auto stored = commands_.find(name);
+    AnsiString sql =
+        Trim(commandText).empty() ? (stored == commands_.end() ? AnsiString() : stored->second.Sql) : commandText;
+    if (Trim(sql).empty()) throw EOleError("Provider " + provider + " has no statement");
+    const Variant& values = params.Deref().IsEmpty() && stored != commands_.end() ? stored->second.Params : params;
+    rows = session_.QueryClient(sql, values, count);
+  }
+  recordsOut = static_cast<int>(rows.Rows.size());
+  return PacketOf(std::move(rows));
+}
+
+void TDataProviders::PrepareSchemes(const AnsiString& userId, const AnsiString& programCode) {
+  schemeUser_ = userId;
+  schemeProgram_ = programCode;
+  schemesPrepared_ = true;
+}

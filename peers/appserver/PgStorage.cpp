@@ -1,0 +1,305 @@
+#include "peers/appserver/PgStorage.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "peers/appserver/ServerText.h"
+#include "peers/appserver/SqlText.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+// Type numbers of the PostgreSQL catalog.
+constexpr Oid BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26, Float4Oid = 700,
+              Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, NumericOid = 1700;
+
+AnsiString MessageOf(const char* utf8) {
+  AnsiString text = utf8 ? utf8 : "unknown PostgreSQL error";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return WideToAnsi(WideFromUtf8(text.data(), text.size()));
+}
+
+TResultColumn ColumnOf(const PGresult* result, int index) {
+  TResultColumn column;
+  column.Name = PQfname(result, index);
+  int modifier = PQfmod(result, index);
+  switch (PQftype(result, index)) {
+    case BoolOid:
+      column.Kind = pfBoolean;
+      break;
+    case ByteaOid:
+      column.Kind = pfBlob;
+      break;
+    case Int8Oid:
+      column.Kind = pfLargeint;
+      break;
+    case Int2Oid:
+    case Int4Oid:
+    case OidOid:
+      column.Kind = pfInteger;
+      break;
+    case Float4Oid:
+    case Float8Oid:
+      column.Kind = pfFloat;
+      break;
+    case NumericOid: {
+      if (modifier < 4) {
+        column.Kind = pfFloat;
+        break;
+      }
+      int precision = ((modifier - 4) >> 16) & 0xFFFF, scale = (modifier - 4) & 0xFFFF;
+      if (scale == 0 && precision <= 9)
+        column.Kind = pfInteger;
+      else if (scale == 0 && precision <= 18)
+        column.Kind = pfLargeint;
+      else {
+        column.Kind = pfFloat;
+        column.Precision = precision;
+        column.Scale = scale;
+      }
+      break;
+    }
+    case BpcharOid:
+    case VarcharOid:
+      column.Kind = modifier >= 4 ? pfString : pfMemo;
+      if (modifier >= 4) column.Size = modifier - 4;
+      break;
+    default:
+      column.Kind = pfMemo;
+  }
+  return column;
+}
+
+int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+Variant ValueOf(const PGresult* result, int row, int index, TPacketFieldKind kind) {
+  if (PQgetisnull(result, row, index)) return Variant::Null();
+  const char* text = PQgetvalue(result, row, index);
+  switch (kind) {
+    case pfInteger:
+      return Variant(static_cast<int32_t>(std::strtol(text, nullptr, 10)));
+    case pfLargeint:
+      return Variant(static_cast<int64_t>(std::strtoll(text, nullptr, 10)));
+    case pfFloat:
+      return Variant(std::strtod(text, nullptr));
+    case pfBoolean:
+      return Variant(text[0] == 't');
+    case pfBlob: {
+      // The hex form: "\x" and two digits per byte.
+      int length = PQgetlength(result, row, index);
+      int size = length >= 2 ? (length - 2) / 2 : 0;
+      Variant blob = Variant::CreateArray({{0, size - 1}}, varByte);
+      for (int i = 0; i < size; ++i)
+        blob[i] = Variant(static_cast<uint8_t>(HexDigit(text[2 + 2 * i]) * 16 + HexDigit(text[3 + 2 * i])));
+      return blob;
+    }
+    default:
+      return WideVariant(text, static_cast<size_t>(PQgetlength(result, row, index)));
+  }
+}
+
+// Parameters travel as text of unknown type; PostgreSQL gives them the type their place asks for.
+class TParamTexts {
+ public:
+  explicit TParamTexts(const std::vector<Variant>& values) {
+    texts_.reserve(values.size());
+    for (const Variant& item : values) {
+      const Variant& value = item.Deref();
+      switch (value.VarType()) {
+        case varEmpty:
+        case varNull:
+          texts_.emplace_back();
+          nulls_.push_back(true);
+          continue;
+        case varBoolean:
+          texts_.push_back(value.AsBoolean() ? "1" : "0");
+          break;
+        case varSingle:
+        case varDouble:
+        case varCurrency: {
+          char buffer[40];
+          std::snprintf(buffer, sizeof buffer, "%.17g", value.AsDouble());
+          texts_.push_back(buffer);
+          break;
+        }
+        default:
+          if (value.IsArray() || value.VarType() == varDispatch)
+            throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
+          texts_.push_back(Utf8Of(value));
+      }
+      nulls_.push_back(false);
+    }
+    for (size_t i = 0; i < texts_.size(); ++i) pointers_.push_back(nulls_[i] ? nullptr : texts_[i].c_str());
+  }
+
+  int Count() const { return static_cast<int>(pointers_.size()); }
+  const char* const* Values() const { return pointers_.data(); }
+
+ private:
+  std::vector<AnsiString> texts_;
+  std::vector<bool> nulls_;
+  std::vector<const char*> pointers_;
+};
+
+// Frees a result when it leaves scope.
+struct TResult {
+  PGresult* Handle;
+  ~TResult() { PQclear(Handle); }
+};
+
+void IgnoreNotice(void*, const char*) {}
+
+class TPgStatement;
+
+class TPgStorage : public TStorage {
+ public:
+  explicit TPgStorage(const AnsiString& connection) {
+    conn_ = PQconnectdb(connection.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      AnsiString message = MessageOf(PQerrorMessage(conn_));
+      PQfinish(conn_);
+      throw EStorageError("Cannot reach the PostgreSQL storage: " + message);
+    }
+    PQsetClientEncoding(conn_, "UTF8");
+    PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+    Run(AnsiString("SET search_path TO ") + SystemSchemaName);
+  }
+
+  ~TPgStorage() override { PQfinish(conn_); }
+
+  TSqlDialect Dialect() const override { return TSqlDialect::Postgres; }
+  AnsiString SystemSchema() const override { return SystemSchemaName; }
+  AnsiString CompanySchema(const AnsiString& companyDb) const override { return companyDb; }
+
+  void CreateSystem() override {
+    Run(AnsiString("CREATE SCHEMA IF NOT EXISTS ") + SystemSchemaName);
+    CreateTables(TTableHome::System, SystemSchemaName);
+  }
+
+  void CreateCompany(const AnsiString& companyDb) override {
+    CheckName(companyDb);
+    Run("CREATE SCHEMA IF NOT EXISTS " + companyDb);
+    CreateTables(TTableHome::Company, companyDb);
+  }
+
+  void UseCompany(const AnsiString& companyDb) override {
+    CheckName(companyDb);
+    TRowSet found = Query("SELECT 1 FROM pg_namespace WHERE nspname = lower($1)", {Variant(companyDb)},
+                          TStatementOrigin::Server, 1);
+    if (found.Rows.empty()) throw EStorageError("The company database " + companyDb + " does not exist");
+    Run("SET search_path TO " + companyDb + ", " + SystemSchemaName);
+  }
+
+  TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
+                int maxRows) override {
+    // A client's query runs in a read-only transaction, so that no function
+    // or data-modifying WITH clause can write.
+    bool fence = origin == TStatementOrigin::ClientQuery && !inTransaction_;
+    if (fence) Run("START TRANSACTION READ ONLY");
+    TRowSet rows;
+    try {
+      TResult result{Exec(sql, values)};
+      int columns = PQnfields(result.Handle);
+      for (int i = 0; i < columns; ++i) rows.Columns.push_back(ColumnOf(result.Handle, i));
+      int count = PQntuples(result.Handle);
+      if (maxRows >= 0 && count > maxRows) count = maxRows;
+      rows.Rows.reserve(static_cast<size_t>(count));
+      for (int r = 0; r < count; ++r) {
+        Variant row = Variant::CreateArray({{0, columns - 1}});
+        for (int i = 0; i < columns; ++i) row[i] = ValueOf(result.Handle, r, i, rows.Columns[i].Kind);
+        rows.Rows.push_back(std::move(row));
+      }
+    } catch (...) {
+      if (fence) Run("ROLLBACK");
+      throw;
+    }
+    if (fence) Run("COMMIT");
+    return rows;
+  }
+
+  int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin) override {
+    TResult result{Exec(sql, values)};
+    return std::strtoll(PQcmdTuples(result.Handle), nullptr, 10);
+  }
+
+  std::unique_ptr<TStorageStatement> Prepare(const AnsiString& sql) override;
+
+  void Begin() override {
+    Run("BEGIN");
+    inTransaction_ = true;
+  }
+  void Commit() override {
+    inTransaction_ = false;
+    Run("COMMIT");
+  }
+  void Rollback() override {
+    inTransaction_ = false;
+    TResult result{PQexec(conn_, "ROLLBACK")};
+  }
+
+ private:
+  // Runs a statement and answers its result; raises for a failed one.
+  PGresult* Check(PGresult* result) {
+    ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    AnsiString message = MessageOf(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    PQclear(result);
+    throw EStorageError(message);
+  }
+
+  PGresult* Exec(const AnsiString& sql, const std::vector<Variant>& values) {
+    TParamTexts params(values);
+    return Check(PQexecParams(conn_, sql.c_str(), params.Count(), nullptr, params.Values(), nullptr, nullptr, 0));
+  }
+
+  void Run(const AnsiString& sql) { TResult result{Check(PQexec(conn_, sql.c_str()))}; }
+
+  static void CheckName(const AnsiString& companyDb) {
+    if (!IsSqlIdentifier(companyDb)) throw EStorageError("Invalid company database name");
+  }
+
+  void CreateTables(TTableHome home, const AnsiString& schema) {
+    for (const TTableDef& table : SchemaTables())
+      if (table.Home == home)
+        for (const AnsiString& statement : CreateTableStatements(table, schema, TSqlDialect::Postgres)) Run(statement);
+  }
+
+  PGconn* conn_ = nullptr;
+  int statements_ = 0;
+  bool inTransaction_ = false;
+
+  friend class TPgStatement;
+};
+
+class TPgStatement : public TStorageStatement {
+ public:
+  TPgStatement(TPgStorage& storage, const AnsiString& sql)
+      : storage_(storage), name_("krs" + IntToStr(++storage.statements_)) {
+    TResult result{storage.Check(PQprepare(storage.conn_, name_.c_str(), sql.c_str(), 0, nullptr))};
+  }
+  ~TPgStatement() override { TResult result{PQexec(storage_.conn_, ("DEALLOCATE " + name_).c_str())}; }
+
+  int64_t Execute(const std::vector<Variant>& values) override {
+    TParamTexts params(values);
+    TResult result{storage_.Check(
+        PQexecPrepared(storage_.conn_, name_.c_str(), params.Count(), params.Values(), nullptr, nullptr, 0))};
+    return std::strtoll(PQcmdTuples(result.Handle), nullptr, 10);
+  }
+
+ private:
+  TPgStorage& storage_;
+  AnsiString name_;
+};
+
+std::unique_ptr<TStorageStatement> TPgStorage::Prepare(const AnsiString& sql) {
+  return std::make_unique<TPgStatement>(*this, sql);
+}
+
+}  // namespace
+
+std::unique_ptr<TStorage> OpenPgStorage(const AnsiString& connection) {
+  return std::make_unique<TPgStorage>(connection);
+}

@@ -1,0 +1,183 @@
+#include "peers/appserver/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+void NoDelay(int fd) {
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+}  // namespace
+
+TSocket& TSocket::operator=(TSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+TSocket TSocket::Connect(const AnsiString& host, int port, int timeoutMs) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), IntToStr(port).c_str(), &hints, &found) != 0 || !found)
+    throw EWireError("The application server " + host + " cannot be found");
+  AnsiString failure = "The application server " + host + ":" + IntToStr(port) + " does not answer";
+  for (addrinfo* at = found; at; at = at->ai_next) {
+    int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, at->ai_protocol);
+    if (fd < 0) continue;
+    TSocket socket(fd);
+    int rc = ::connect(fd, at->ai_addr, at->ai_addrlen);
+    if (rc != 0 && errno == EINPROGRESS && socket.Wait(POLLOUT, timeoutMs)) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+      rc = error == 0 ? 0 : -1;
+    }
+    if (rc != 0) continue;
+    NoDelay(fd);
+    ::freeaddrinfo(found);
+    return socket;
+  }
+  ::freeaddrinfo(found);
+  throw EWireError(failure);
+}
+
+TSocket TSocket::Listen(const AnsiString& address, int port, int backlog) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(address.empty() ? nullptr : address.c_str(), IntToStr(port).c_str(), &hints, &found) != 0 || !found)
+    throw EWireError("Cannot listen on " + address + ": the address is unknown");
+  TSocket socket(::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol));
+  int one = 1;
+  if (socket.Valid()) ::setsockopt(socket.fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  bool bound = socket.Valid() && ::bind(socket.fd_, found->ai_addr, found->ai_addrlen) == 0 &&
+               ::listen(socket.fd_, backlog) == 0;
+  int error = errno;
+  ::freeaddrinfo(found);
+  if (!bound) throw EWireError("Cannot listen on " + address + ":" + IntToStr(port) + ": " + std::strerror(error));
+  return socket;
+}
+
+TSocket TSocket::Accept() {
+  while (fd_ >= 0) {
+    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      NoDelay(fd);
+      return TSocket(fd);
+    }
+    if (errno != EINTR && errno != ECONNABORTED && errno != EMFILE && errno != ENFILE) break;
+    if (errno == EMFILE || errno == ENFILE) ::usleep(100000);
+  }
+  return TSocket();
+}
+
+int TSocket::Port() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+AnsiString TSocket::PeerText() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return "?";
+  char host[INET6_ADDRSTRLEN] = "?";
+  int port = 0;
+  if (address.ss_family == AF_INET6) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    ::inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+    port = ntohs(v6->sin6_port);
+  } else {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    ::inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+    port = ntohs(v4->sin_port);
+  }
+  return AnsiString(host) + ":" + IntToStr(port);
+}
+
+void TSocket::Shutdown() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void TSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TSocket::Wait(short events, int timeoutMs) {
+  pollfd entry{fd_, events, 0};
+  for (;;) {
+    int rc = ::poll(&entry, 1, timeoutMs > 0 ? timeoutMs : -1);
+    if (rc > 0) return true;
+    if (rc == 0 || errno != EINTR) return false;
+  }
+}
+
+bool TSocket::ReadExact(char* buffer, size_t size, int timeoutMs) {
+  while (size > 0) {
+    ssize_t got = ::recv(fd_, buffer, size, 0);
+    if (got > 0) {
+      buffer += got;
+      size -= static_cast<size_t>(got);
+      continue;
+    }
+    if (got == 0) return false;
+    if (errno == EINTR) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN, timeoutMs)) return false;
+  }
+  return true;
+}
+
+bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
+  while (size > 0) {
+    ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);
+    if (sent > 0) {
+      data += sent;
+      size -= static_cast<size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLOUT, timeoutMs)) return false;
+  }
+  return true;
+}
+
+bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs) {
+  char header[FrameHeaderSize];
+  if (!ReadExact(header, 1, waitMs) || !ReadExact(header + 1, sizeof header - 1, bodyMs)) return false;
+  uint32_t size = 0;
+  kind = ReadFrameHeader(header, size);
+  if (size > maxPayload)
+    throw EWireError("A message of " + IntToStr(size) + " bytes is over the limit of " +
+                     IntToStr(static_cast<int64_t>(maxPayload)));
+  payload.resize(size);
+  return ReadExact(payload.data(), size, bodyMs);
+}
+
+bool TSocket::WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs) {
+  AnsiString header = FrameHeader(kind, payload.size());
+  return WriteAll(header.data(), header.size(), timeoutMs) && WriteAll(payload.data(), payload.size(), timeoutMs);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// TCP sockets for the wire, and frames over them (Wire.h). Reads and writes
+// give up after a timeout in milliseconds (0: wait for ever).
+#include <cstdint>
+
+#include "peers/appserver/Wire.h"
+
+class TSocket {
+ public:
+  TSocket() = default;
+  explicit TSocket(int fd) : fd_(fd) {}
+  TSocket(TSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  TSocket& operator=(TSocket&& other) noexcept;
+  TSocket(const TSocket&) = delete;
+  TSocket& operator=(const TSocket&) = delete;
+  ~TSocket() { Close(); }
+
+  // Raise EWireError when the address cannot be resolved or reached.
+  static TSocket Connect(const AnsiString& host, int port, int timeoutMs);
+  // port 0 takes a free port; Port() then tells which.
+  static TSocket Listen(const AnsiString& address, int port, int backlog = 64);
+  // An invalid socket when the listener was shut down.
+  TSocket Accept();
+
+  bool Valid() const { return fd_ >= 0; }
+  int Port() const;
+  AnsiString PeerText() const;  // "address:port"
+  // Stops every read and write on the socket, also those waiting in other threads.
+  void Shutdown();
+  void Close();
+
+  // False when the peer closed, the time ran out or the connection failed.
+  bool ReadExact(char* buffer, size_t size, int timeoutMs);
+  bool WriteAll(const char* data, size_t size, int timeoutMs);
+
+  // One frame: waiting for its header up to waitMs, for the rest up to
+  // bodyMs. ReadFrame raises EWireError for a malformed header or a payload
+  // over maxPayload, and answers false when the connection ended.
+  bool ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs);
+  bool WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs);
+
+ private:
+  bool Wait(short events, int timeoutMs);
+
+  int fd_ = -1;
+};

@@ -1,0 +1,385 @@
+#include "peers/appserver/SqliteStorage.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "peers/appserver/ServerText.h"
+#include "peers/appserver/SqlText.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+constexpr const char* SystemFileName = "system.db";
+
+AnsiString MessageOf(const char* utf8) {
+  AnsiString text = utf8 ? utf8 : "unknown SQLite error";
+  return WideToAnsi(WideFromUtf8(text.data(), text.size()));
+}
+
+// The kind of a column from its declared type; false when it has none (an expression).
+bool KindOfDeclared(const char* declared, TResultColumn& column) {
+  if (!declared) return false;
+  AnsiString type = UpperCase(declared);
+  auto number = [&](size_t from) {
+    int value = 0;
+    while (from < type.size() && std::isdigit(static_cast<unsigned char>(type[from])))
+      value = value * 10 + (type[from++] - '0');
+    return std::make_pair(value, from);
+  };
+  size_t open = type.find('(');
+  if (type.find("CHAR") != AnsiString::npos || type.find("CLOB") != AnsiString::npos || type == "TEXT") {
+    column.Kind = open == AnsiString::npos ? pfMemo : pfString;
+    if (open != AnsiString::npos) column.Size = number(open + 1).first;
+  } else if (type.find("INT") != AnsiString::npos) {
+    column.Kind = type.find("BIG") != AnsiString::npos ? pfLargeint : pfInteger;
+  } else if (type.find("NUMERIC") != AnsiString::npos || type.find("DECIMAL") != AnsiString::npos) {
+    auto [precision, next] = open == AnsiString::npos ? std::make_pair(18, open) : number(open + 1);
+    int scale = 0;
+    if (next != AnsiString::npos && next < type.size() && type[next] == ',') scale = number(next + 1).first;
+    if (scale == 0 && precision <= 9)
+      column.Kind = pfInteger;
+    else if (scale == 0 && precision <= 18)
+      column.Kind = pfLargeint;
+    else {
+      column.Kind = pfFloat;
+      column.Precision = precision;
+      column.Scale = scale;
+    }
+  } else if (type.find("REAL") != AnsiString::npos || type.find("FLOA") != AnsiString::npos ||
+             type.find("DOUB") != AnsiString::npos) {
+    column.Kind = pfFloat;
+  } else if (type.find("BOOL") != AnsiString::npos) {
+    column.Kind = pfBoolean;
+  } else if (type.find("BLOB") != AnsiString::npos) {
+    column.Kind = pfBlob;
+  } else {
+    column.Kind = pfMemo;
+  }
+  return true;
+}
+
+Variant TextVariant(sqlite3_stmt* statement, int index) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+  return WideVariant(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+}
+
+Variant BlobVariant(sqlite3_stmt* statement, int index) {
+  const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, index));
+  int size = sqlite3_column_bytes(statement, index);
+  Variant blob = Variant::CreateArray({{0, size - 1}}, varByte);
+  for (int i = 0; i < size; ++i) blob[i] = Variant(bytes[i]);
+  return blob;
+}
+
+// One value in the shape of its column's kind.
+Variant ColumnValue(sqlite3_stmt* statement, int index, TPacketFieldKind kind) {
+  int type = sqlite3_column_type(statement, index);
+  if (type == SQLITE_NULL) return Variant::Null();
+  switch (kind) {
+    case pfString:
+    case pfMemo:
+      return TextVariant(statement, index);
+    case pfInteger:
+      return Variant(static_cast<int32_t>(sqlite3_column_int64(statement, index)));
+    case pfLargeint:
+      return Variant(static_cast<int64_t>(sqlite3_column_int64(statement, index)));
+    case pfFloat:
+      return Variant(sqlite3_column_double(statement, index));
+    case pfBoolean:
+      return Variant(sqlite3_column_int64(statement, index) != 0);
+    case pfBlob:
+      return BlobVariant(statement, index);
+  }
+  return Variant::Null();
+}
+
+// An expression's value as SQLite holds it; its column's kind is decided once every row is read.
+Variant NaturalValue(sqlite3_stmt* statement, int index) {
+  switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+      return Variant(static_cast<int64_t>(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+      return Variant(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT:
+      return TextVariant(statement, index);
+    case SQLITE_BLOB:
+      return BlobVariant(statement, index);
+    default:
+      return Variant::Null();
+  }
+}
+
+// An expression column is text when any value is text, else a float when any
+// value is one, else a large integer.
+void SettleExpressionColumn(TRowSet& rows, int index) {
+  bool text = false, real = false;
+  for (const Variant& row : rows.Rows) {
+    TVarType type = row[index].VarType();
+    text = text || type == varOleStr || (type & varArray);
+    real = real || type == varDouble;
+  }
+  TResultColumn& column = rows.Columns[index];
+  column.Kind = text ? pfString : real ? pfFloat : pfLargeint;
+  int32_t longest = 1;
+  for (Variant& row : rows.Rows) {
+    Variant& value = row[index];
+    if (value.IsNull()) continue;
+    if (text && value.VarType() != varOleStr) value = Variant(value.AsWideString());
+    if (real && !text) value = Variant(value.AsDouble());
+    if (text) longest = std::max(longest, static_cast<int32_t>(value.AsWideString().size()));
+  }
+  if (text) column.Size = longest;
+}
+
+class TSqliteStatement;
+
+class TSqliteStorage : public TStorage {
+ public:
+  TSqliteStorage(const AnsiString& folder, bool create) : folder_(MapPath(folder)) {
+    std::filesystem::path system = std::filesystem::path(folder_) / SystemFileName;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create) {
+      std::error_code ignored;
+      std::filesystem::create_directories(folder_, ignored);
+      flags |= SQLITE_OPEN_CREATE;
+    } else if (!std::filesystem::exists(system)) {
+      throw EStorageError("The server's storage " + system.string() + " does not exist");
+    }
+    if (sqlite3_open_v2(system.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      AnsiString message = MessageOf(sqlite3_errmsg(db_));
+      sqlite3_close(db_);
+      throw EStorageError("Cannot open " + system.string() + ": " + message);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_set_authorizer(db_, &TSqliteStorage::Authorize, this);
+    Run("PRAGMA main.journal_mode=WAL");
+    Tune("main");
+  }
+
+  ~TSqliteStorage() override { sqlite3_close_v2(db_); }
+
+  TSqlDialect Dialect() const override { return TSqlDialect::Sqlite; }
+  AnsiString SystemSchema() const override { return "main"; }
+  AnsiString CompanySchema(const AnsiString& companyDb) const override { return companyDb; }
+
+  void CreateSystem() override {
+    for (const TTableDef& table : SchemaTables())
+      if (table.Home == TTableHome::System)
+        for (const AnsiString& statement : CreateTableStatements(table, "main", TSqlDialect::Sqlite)) Run(statement);
+  }
+
+  void CreateCompany(const AnsiString& companyDb) override {
+    Attach(companyDb, true);
+    Run("PRAGMA " + companyDb + ".journal_mode=WAL");
+    for (const TTableDef& table : SchemaTables())
+      if (table.Home == TTableHome::Company)
+        for (const AnsiString& statement : CreateTableStatements(table, companyDb, TSqlDialect::Sqlite)) Run(statement);
+  }
+
+  void UseCompany(const AnsiString& companyDb) override { Attach(companyDb, false); }
+
+  TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
+                int maxRows) override {
+    sqlite3_stmt* statement = Compile(sql, origin);
+    TRowSet rows;
+    std::vector<bool> declared;
+    try {
+      BindAll(statement, values);
+      int count = sqlite3_column_count(statement);
+      for (int i = 0; i < count; ++i) {
+        TResultColumn column;
+        column.Name = sqlite3_column_name(statement, i);
+        declared.push_back(KindOfDeclared(sqlite3_column_decltype(statement, i), column));
+        rows.Columns.push_back(column);
+      }
+      while (maxRows < 0 || static_cast<int>(rows.Rows.size()) < maxRows) {
+        int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) Fail();
+        Variant row = Variant::CreateArray({{0, count - 1}});
+        for (int i = 0; i < count; ++i)
+          row[i] = declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i);
+        rows.Rows.push_back(std::move(row));
+      }
+    } catch (...) {
+      sqlite3_finalize(statement);
+      throw;
+    }
+    sqlite3_finalize(statement);
+    for (size_t i = 0; i < declared.size(); ++i)
+      if (!declared[i]) SettleExpressionColumn(rows, static_cast<int>(i));
+    return rows;
+  }
+
+  int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin) override {
+    sqlite3_stmt* statement = Compile(sql, origin);
+    try {
+      BindAll(statement, values);
+      Finish(statement);
+    } catch (...) {
+      sqlite3_finalize(statement);
+      throw;
+    }
+    sqlite3_finalize(statement);
+    return sqlite3_changes64(db_);
+  }
+
+  std::unique_ptr<TStorageStatement> Prepare(const AnsiString& sql) override;
+
+  void Begin() override { Run("BEGIN IMMEDIATE"); }
+  void Commit() override { Run("COMMIT"); }
+  void Rollback() override {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+ private:
+  // Clients' statements may read and, for updates, change rows; nothing else.
+  static int Authorize(void* self, int action, const char*, const char*, const char*, const char*) {
+    TStatementOrigin origin = static_cast<TSqliteStorage*>(self)->compiling_;
+    if (origin == TStatementOrigin::Server) return SQLITE_OK;
+    switch (action) {
+      case SQLITE_SELECT:
+      case SQLITE_READ:
+      case SQLITE_FUNCTION:
+      case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+      case SQLITE_INSERT:
+      case SQLITE_UPDATE:
+      case SQLITE_DELETE:
+        return origin == TStatementOrigin::ClientUpdate ? SQLITE_OK : SQLITE_DENY;
+      default:
+        return SQLITE_DENY;
+    }
+  }
+
+  sqlite3_stmt* Compile(const AnsiString& sql, TStatementOrigin origin) {
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    compiling_ = origin;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
+    compiling_ = TStatementOrigin::Server;
+    if (rc != SQLITE_OK) Fail();
+    if (!statement) throw EStorageError("The statement is empty");
+    bool rest = tail && std::any_of(tail, sql.c_str() + sql.size(),
+                                    [](char c) { return !std::isspace(static_cast<unsigned char>(c)) && c != ';'; });
+    if (rest || (origin == TStatementOrigin::ClientQuery && !sqlite3_stmt_readonly(statement))) {
+      sqlite3_finalize(statement);
+      throw EStorageError(rest ? "Only one SQL statement may be run at a time" : "A data request may only read");
+    }
+    return statement;
+  }
+
+  void Run(const AnsiString& sql) { Execute(sql, {}, TStatementOrigin::Server); }
+
+  void Tune(const AnsiString& schema) {
+    Run("PRAGMA " + schema + ".cache_size=-65536");
+    Run("PRAGMA " + schema + ".synchronous=NORMAL");
+  }
+
+  // One company database is attached at a time, under its own name.
+  void Attach(const AnsiString& companyDb, bool create) {
+    if (!IsSqlIdentifier(companyDb)) throw EStorageError("Invalid company database name");
+    if (SameText(attached_, companyDb)) return;
+    std::filesystem::path file = std::filesystem::path(folder_) / (companyDb + ".db");
+    if (!create && !std::filesystem::exists(file))
+      throw EStorageError("The company database " + companyDb + " does not exist");
+    if (!attached_.empty()) Run("DETACH DATABASE " + attached_);
+    attached_.clear();
+    Execute("ATTACH DATABASE ?1 AS " + companyDb, {Variant(WideFromUtf8(file.string().data(), file.string().size()))},
+            TStatementOrigin::Server);
+    attached_ = companyDb;
+    Tune(companyDb);
+  }
+
+  [[noreturn]] void Fail() { throw EStorageError(MessageOf(sqlite3_errmsg(db_))); }
+
+  // Steps a statement to its end.
+  void Finish(sqlite3_stmt* statement) {
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (step != SQLITE_DONE) Fail();
+  }
+
+  // Binds the values to ?1, ?2, ...; text travels as UTF-8.
+  void BindAll(sqlite3_stmt* statement, const std::vector<Variant>& values) {
+    int slots = sqlite3_bind_parameter_count(statement);
+    if (static_cast<int>(values.size()) < slots) throw EStorageError("The statement needs more parameters");
+    for (int i = 0; i < slots; ++i) {
+      const Variant& value = values[i].Deref();
+      int rc;
+      switch (value.VarType()) {
+        case varEmpty:
+        case varNull:
+          rc = sqlite3_bind_null(statement, i + 1);
+          break;
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+          rc = sqlite3_bind_int64(statement, i + 1, value.AsInt64());
+          break;
+        case varBoolean:
+          rc = sqlite3_bind_int(statement, i + 1, value.AsBoolean() ? 1 : 0);
+          break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+          rc = sqlite3_bind_double(statement, i + 1, value.AsDouble());
+          break;
+        default: {
+          if (value.IsArray() || value.VarType() == varDispatch)
+            throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
+          AnsiString text = Utf8Of(value);
+          rc = sqlite3_bind_text(statement, i + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+      }
+      if (rc != SQLITE_OK) Fail();
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  AnsiString folder_;
+  AnsiString attached_;
+  TStatementOrigin compiling_ = TStatementOrigin::Server;
+
+  friend class TSqliteStatement;
+};
+
+class TSqliteStatement : public TStorageStatement {
+ public:
+  TSqliteStatement(TSqliteStorage& storage, sqlite3_stmt* statement) : storage_(storage), statement_(statement) {}
+  ~TSqliteStatement() override { sqlite3_finalize(statement_); }
+
+  int64_t Execute(const std::vector<Variant>& values) override {
+    sqlite3_reset(statement_);
+    storage_.BindAll(statement_, values);
+    storage_.Finish(statement_);
+    return sqlite3_changes64(storage_.db_);
+  }
+
+ private:
+  TSqliteStorage& storage_;
+  sqlite3_stmt* statement_;
+};
+
+std::unique_ptr<TStorageStatement> TSqliteStorage::Prepare(const AnsiString& sql) {
+  return std::make_unique<TSqliteStatement>(*this, Compile(sql, TStatementOrigin::Server));
+}
+
+}  // namespace
+
+std::unique_ptr<TStorage> OpenSqliteStorage(const AnsiString& folder, bool create) {
+  return std::make_unique<TSqliteStorage>(folder, create);
+}

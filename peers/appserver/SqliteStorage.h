@@ -1,0 +1,10 @@
+#pragma once
+// The SQLite storage: in one folder, system.db (opened as "main") and one
+// <CompanyDB>.db per company database, attached under its name.
+#include <memory>
+
+#include "peers/appserver/Storage.h"
+
+// create makes the folder and system.db when missing; otherwise a missing
+// system.db raises EStorageError.
+std::unique_ptr<TStorage> OpenSqliteStorage(const AnsiString& folder, bool create);

@@ -1,0 +1,92 @@
+#pragma once
+// One connection to the server's storage: SQLite files (the embedded
+// default) or a PostgreSQL database (Schema.h says where the tables live).
+// Statements are in the storage's own SQL with numbered placeholders
+// ("?1", "$1"); values are Variants, converted at this boundary: text
+// arguments to UTF-8, text results to wide text.
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "peers/appserver/DataPacket.h"
+#include "peers/appserver/Schema.h"
+#include "platform/runtime/Exceptions.h"
+
+class EStorageError : public Exception {
+  using Exception::Exception;
+};
+
+// Who wrote a statement. A client's statement runs fenced: no attaching
+// files, no settings, no schema changes, and a query cannot write.
+enum class TStatementOrigin { Server, ClientQuery, ClientUpdate };
+
+struct TResultColumn {
+  AnsiString Name;  // as the storage reports it
+  TPacketFieldKind Kind = pfString;
+  int32_t Size = 0;
+  int32_t Precision = 0;
+  int32_t Scale = 0;
+};
+
+struct TRowSet {
+  std::vector<TResultColumn> Columns;
+  std::vector<Variant> Rows;  // each a variant array [0..columns-1]
+};
+
+// A statement prepared once and run many times (loading demo data).
+class TStorageStatement {
+ public:
+  virtual ~TStorageStatement() = default;
+  virtual int64_t Execute(const std::vector<Variant>& values) = 0;
+};
+
+class TStorage {
+ public:
+  virtual ~TStorage() = default;
+
+  virtual TSqlDialect Dialect() const = 0;
+  // The schema names statements use for the system tables and for a
+  // company database's tables.
+  virtual AnsiString SystemSchema() const = 0;
+  virtual AnsiString CompanySchema(const AnsiString& companyDb) const = 0;
+
+  // Setting up: the system tables, and a company database with its tables.
+  virtual void CreateSystem() = 0;
+  virtual void CreateCompany(const AnsiString& companyDb) = 0;
+  // Makes companyDb's tables reachable under CompanySchema(companyDb), and
+  // unprefixed names find company tables before system tables. Raises
+  // EStorageError when the company database does not exist.
+  virtual void UseCompany(const AnsiString& companyDb) = 0;
+
+  // maxRows < 0 fetches every row; 0 only the columns.
+  virtual TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values,
+                        TStatementOrigin origin = TStatementOrigin::Server, int maxRows = -1) = 0;
+  // The number of rows the statement changed.
+  virtual int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values,
+                          TStatementOrigin origin = TStatementOrigin::Server) = 0;
+  virtual std::unique_ptr<TStorageStatement> Prepare(const AnsiString& sql) = 0;
+
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+};
+
+// Runs a block in a transaction: commits when it returns, rolls back when it raises.
+template <class F>
+auto InTransaction(TStorage& storage, F&& block) {
+  storage.Begin();
+  try {
+    if constexpr (std::is_void_v<decltype(block())>) {
+      block();
+      storage.Commit();
+    } else {
+      auto result = block();
+      storage.Commit();
+      return result;
+    }
+  } catch (...) {
+    storage.Rollback();
+    throw;
+  }
+}

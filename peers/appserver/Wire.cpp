@@ -1,0 +1,303 @@
+#include "peers/appserver/Wire.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+
+#include "platform/runtime/CodePage.h"
+
+namespace {
+
+constexpr char Magic[4] = {'K', 'R', 'A', 'S'};
+constexpr int MaxDepth = 32;
+
+bool IsFixedKind(uint16_t type, size_t& size) {
+  switch (type) {
+    case varEmpty:
+    case varNull:
+      size = 0;
+      return true;
+    case varShortInt:
+    case varByte:
+    case varBoolean:
+      size = 1;
+      return true;
+    case varSmallint:
+    case varWord:
+      size = 2;
+      return true;
+    case varInteger:
+    case varLongWord:
+    case varError:
+    case varSingle:
+      size = 4;
+      return true;
+    case varInt64:
+    case varCurrency:
+    case varDouble:
+    case varDate:
+      size = 8;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TWireWriter::Text(const AnsiString& utf8) {
+  U32(static_cast<uint32_t>(utf8.size()));
+  data_ += utf8;
+}
+
+void TWireWriter::Value(const Variant& variant) {
+  const Variant& value = variant.Deref();
+  uint16_t type = value.VarType() & ~varByRef;
+  U16(type);
+  if (type & varArray) {
+    int dims = value.DimCount();
+    U8(static_cast<uint8_t>(dims));
+    for (int d = 1; d <= dims; ++d) {
+      int32_t low = value.LowBound(d), count = value.HighBound(d) - low + 1;
+      Raw(&low, 4);
+      Raw(&count, 4);
+    }
+    if (dims == 1) {
+      for (int i = value.LowBound(); i <= value.HighBound(); ++i) Value(value[i]);
+    } else {
+      for (int i = value.LowBound(1); i <= value.HighBound(1); ++i)
+        for (int j = value.LowBound(2); j <= value.HighBound(2); ++j) Value(value.At(i, j));
+    }
+    return;
+  }
+  switch (type) {
+    case varEmpty:
+    case varNull:
+      return;
+    case varBoolean:
+      U8(value.AsBoolean() ? 1 : 0);
+      return;
+    case varShortInt:
+    case varByte:
+      U8(static_cast<uint8_t>(value.AsInt64()));
+      return;
+    case varSmallint:
+    case varWord:
+      U16(static_cast<uint16_t>(value.AsInt64()));
+      return;
+    case varInteger:
+    case varLongWord:
+    case varError:
+      U32(static_cast<uint32_t>(value.AsInt64()));
+      return;
+    case varInt64: {
+      int64_t v = value.AsInt64();
+      Raw(&v, 8);
+      return;
+    }
+    case varCurrency: {
+      int64_t v = value.AsCurrency().Scaled;
+      Raw(&v, 8);
+      return;
+    }
+    case varSingle: {
+      float v = static_cast<float>(value.AsDouble());
+      Raw(&v, 4);
+      return;
+    }
+    case varDouble:
+    case varDate: {
+      double v = type == varDate ? value.AsDate() : value.AsDouble();
+      Raw(&v, 8);
+      return;
+    }
+    case varOleStr: {
+      WideString text = value.AsWideString();
+      U32(static_cast<uint32_t>(text.size()));
+      Raw(text.data(), text.size() * 2);
+      return;
+    }
+    case varString: {
+      AnsiString text = value.AsString();
+      U16(static_cast<uint16_t>(GetACP()));
+      U32(static_cast<uint32_t>(text.size()));
+      data_ += text;
+      return;
+    }
+    default:
+      throw EWireError("A value of type " + VarTypeName(static_cast<TVarType>(type)) + " cannot travel");
+  }
+}
+
+const char* TWireReader::Take(size_t size) {
+  if (size > left_) throw EWireError("The message ends too early");
+  const char* at = data_;
+  data_ += size;
+  left_ -= size;
+  return at;
+}
+
+uint8_t TWireReader::U8() { return static_cast<uint8_t>(*Take(1)); }
+
+uint16_t TWireReader::U16() {
+  uint16_t value;
+  std::memcpy(&value, Take(2), 2);
+  return value;
+}
+
+uint32_t TWireReader::U32() {
+  uint32_t value;
+  std::memcpy(&value, Take(4), 4);
+  return value;
+}
+
+void TWireReader::Raw(void* bytes, size_t size) { std::memcpy(bytes, Take(size), size); }
+
+AnsiString TWireReader::Text() {
+  uint32_t size = U32();
+  const char* bytes = Take(size);
+  return AnsiString(bytes, size);
+}
+
+Variant TWireReader::Value() { return Value(0); }
+
+Variant TWireReader::Value(int depth) {
+  if (depth > MaxDepth) throw EWireError("Values are nested too deeply");
+  uint16_t type = U16();
+  if (type & varArray) {
+    uint16_t element = type & varTypeMask;
+    size_t size;
+    if (type & ~(varArray | varTypeMask) ||
+        !(IsFixedKind(element, size) || element == varOleStr || element == varString || element == varVariant))
+      throw EWireError("Unknown array type");
+    int dims = U8();
+    if (dims < 1 || dims > 2) throw EWireError("Arrays have one or two dimensions");
+    int32_t low[2] = {0, 0}, count[2] = {1, 1};
+    for (int d = 0; d < dims; ++d) {
+      Raw(&low[d], 4);
+      Raw(&count[d], 4);
+      if (count[d] < 0 || static_cast<int64_t>(low[d]) + count[d] - 1 > INT32_MAX) throw EWireError("Bad array bounds");
+    }
+    // Every element takes two bytes at least.
+    if (static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]) * 2 > left_)
+      throw EWireError("The array is larger than its message");
+    Variant array = dims == 1 ? Variant::CreateArray({{low[0], low[0] + count[0] - 1}}, static_cast<TVarType>(element))
+                              : Variant::CreateArray({{low[0], low[0] + count[0] - 1}, {low[1], low[1] + count[1] - 1}},
+                                                     static_cast<TVarType>(element));
+    try {
+      if (dims == 1) {
+        for (int32_t i = 0; i < count[0]; ++i) array[low[0] + i] = Value(depth + 1);
+      } else {
+        for (int32_t i = 0; i < count[0]; ++i)
+          for (int32_t j = 0; j < count[1]; ++j) array.At(low[0] + i, low[1] + j) = Value(depth + 1);
+      }
+    } catch (const EVariantError& error) {
+      throw EWireError("An array element does not fit its array: " + error.Message);
+    }
+    return array;
+  }
+  switch (type) {
+    case varEmpty:
+      return Variant();
+    case varNull:
+      return Variant::Null();
+    case varBoolean:
+      return Variant(U8() != 0);
+    case varShortInt:
+      return Variant::OfType(varShortInt, static_cast<int8_t>(U8()));
+    case varByte:
+      return Variant(U8());
+    case varSmallint:
+      return Variant(static_cast<int16_t>(U16()));
+    case varWord:
+      return Variant::OfType(varWord, U16());
+    case varInteger:
+      return Variant(static_cast<int32_t>(U32()));
+    case varLongWord:
+      return Variant::OfType(varLongWord, U32());
+    case varError:
+      return Variant::FromError(static_cast<int32_t>(U32()));
+    case varInt64: {
+      int64_t v;
+      Raw(&v, 8);
+      return Variant(v);
+    }
+    case varCurrency: {
+      Currency v;
+      Raw(&v.Scaled, 8);
+      return Variant(v);
+    }
+    case varSingle: {
+      float v;
+      Raw(&v, 4);
+      return Variant::FromSingle(v);
+    }
+    case varDouble: {
+      double v;
+      Raw(&v, 8);
+      return Variant(v);
+    }
+    case varDate: {
+      double v;
+      Raw(&v, 8);
+      return Variant::FromDate(v);
+    }
+    case varOleStr: {
+      uint32_t count = U32();
+      if (count > left_ / 2) throw EWireError("The message ends too early");
+      WideString text(count, u'\0');
+      Raw(text.data(), static_cast<size_t>(count) * 2);
+      return Variant(text);
+    }
+    case varString: {
+      int codePage = U16();
+      AnsiString text = Text();
+      if (codePage == GetACP()) return Variant(text);
+      return Variant(AnsiToWide(text, codePage));
+    }
+    default:
+      throw EWireError("Unknown value type");
+  }
+}
+
+AnsiString FrameHeader(TFrameKind kind, size_t payloadSize) {
+  if (payloadSize > UINT32_MAX) throw EWireError("The message is too large for the wire");
+  TWireWriter header;
+  header.Raw(Magic, 4);
+  header.U8(WireVersion);
+  header.U8(static_cast<uint8_t>(kind));
+  header.U16(0);
+  header.U32(static_cast<uint32_t>(payloadSize));
+  return header.Take();
+}
+
+TFrameKind ReadFrameHeader(const char* header, uint32_t& payloadSize) {
+  if (std::memcmp(header, Magic, 4) != 0) throw EWireError("Not an application-server message");
+  if (static_cast<uint8_t>(header[4]) != WireVersion) throw EWireError("Unknown wire version");
+  auto kind = static_cast<uint8_t>(header[5]);
+  if (kind < static_cast<uint8_t>(TFrameKind::Challenge) || kind > static_cast<uint8_t>(TFrameKind::ProtocolError))
+    throw EWireError("Unknown message kind");
+  std::memcpy(&payloadSize, header + 8, 4);
+  return static_cast<TFrameKind>(kind);
+}
+
+TProof SecretProof(const AnsiString& secret, const char* role, const AnsiString& nonce, const AnsiString& extra) {
+  AnsiString message = AnsiString(role) + nonce + extra;
+  TProof proof{};
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(message.data()), message.size(), proof.data(), &size);
+  return proof;
+}
+
+bool SameProof(const TProof& a, const TProof& b) { return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0; }
+
+AnsiString RandomNonce() {
+  AnsiString nonce(NonceSize, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), static_cast<int>(nonce.size())) != 1)
+    throw EWireError("No random bytes for the challenge");
+  return nonce;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The wire between appserverd and its clients (TAppServerClient), version 1.
+// Everything is little-endian.
+//
+// Frame: a 12-byte header, then the payload.
+//   "KRAS"  u8 version  u8 kind  u16 0  u32 payload length
+// A receiver closes the connection on a bad magic, an unknown version or
+// kind, a payload longer than its limit (appserverd: MaxRequestKB of the
+// server profile; clients: a limit of their own) or a payload that does not
+// decode; appserverd sends a ProtocolError frame with the reason first.
+//
+// Conversation:
+//   server -> Challenge  u16 lowest version, u16 highest version, 32 random bytes
+//          or Refused    text reason (the server is busy); then it closes
+//   client -> Hello      u16 version, text class name ("Karvesto.Class1"),
+//                        32 bytes HMAC-SHA256(secret, "client" + random + class name)
+//   server -> Welcome    32 bytes HMAC-SHA256(secret, "server" + random)
+//          or Refused    text reason; then the server closes
+//   client -> Call       u32 call id, u8 invoke kind (TInvokeKind), text member
+//                        name, u16 argument count, per argument u8 flags (1: by
+//                        reference) and the value
+//   server -> Reply      u32 call id, u8 status; status 0: the result value, u16
+//                        count, per by-reference argument u16 index and its new
+//                        value; status 1: text message of the exception
+// The secret itself never crosses the wire; each side proves it holds it.
+// One connection is one server object; calls on it run one at a time.
+//
+// Text: u32 byte count and UTF-8 bytes.
+// Value (a Variant): u16 type (TVarType without varByRef; a reference
+// travels as the value it points to), then by type:
+//   Empty, Null            nothing
+//   Smallint, Word         2 bytes;  Integer, LongWord, Error  4 bytes
+//   ShortInt, Byte         1 byte;   Boolean  1 byte (0 or 1)
+//   Int64, Currency        8 bytes (Currency scaled by 10000)
+//   Single 4, Double 8, Date 8 bytes (IEEE)
+//   OleStr                 u32 count and UTF-16 code units
+//   String                 u16 code page, u32 byte count, bytes; the receiver
+//                          keeps it narrow when the code page is its own, else
+//                          makes it wide text
+//   array (type | varArray) u8 dimensions (1 or 2), per dimension i32 low
+//                          bound and i32 count, then every element as a value
+//                          (first index outermost); the low 12 bits of the
+//                          type are the element type
+// Objects (Dispatch) do not travel: encoding one raises EWireError.
+// Decoding refuses nesting deeper than 32 and counts the remaining bytes
+// cannot hold.
+#include <array>
+#include <cstdint>
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Variant.h"
+
+class EWireError : public Exception {
+  using Exception::Exception;
+};
+
+inline constexpr uint8_t WireVersion = 1;
+inline constexpr size_t FrameHeaderSize = 12;
+inline constexpr size_t NonceSize = 32;
+inline constexpr size_t ProofSize = 32;
+
+enum class TFrameKind : uint8_t {
+  Challenge = 1,
+  Hello = 2,
+  Welcome = 3,
+  Refused = 4,
+  Call = 5,
+  Reply = 6,
+  ProtocolError = 7,
+};
+
+class TWireWriter {
+ public:
+  void U8(uint8_t value) { data_ += static_cast<char>(value); }
+  void U16(uint16_t value) { Raw(&value, 2); }
+  void U32(uint32_t value) { Raw(&value, 4); }
+  void Raw(const void* bytes, size_t size) { data_.append(static_cast<const char*>(bytes), size); }
+  void Text(const AnsiString& utf8);
+  void Value(const Variant& value);
+
+  const AnsiString& Data() const { return data_; }
+  AnsiString Take() { return std::move(data_); }
+
+ private:
+  AnsiString data_;
+};
+
+// Reads a payload; every read past its end or of a malformed value raises EWireError.
+class TWireReader {
+ public:
+  TWireReader(const char* data, size_t size) : data_(data), left_(size) {}
+  explicit TWireReader(const AnsiString& data) : TWireReader(data.data(), data.size()) {}
+
+  uint8_t U8();
+  uint16_t U16();
+  uint32_t U32();
+  void Raw(void* bytes, size_t size);
+  AnsiString Text();
+  Variant Value();
+  bool AtEnd() const { return left_ == 0; }
+
+ private:
+  const char* Take(size_t size);
+  Variant Value(int depth);
+
+  const char* data_;
+  size_t left_;
+};
+
+AnsiString FrameHeader(TFrameKind kind, size_t payloadSize);
+// Raises EWireError for a header that is not version 1 of this wire.
+TFrameKind ReadFrameHeader(const char* header, uint32_t& payloadSize);
+
+using TProof = std::array<uint8_t, ProofSize>;
+TProof SecretProof(const AnsiString& secret, const char* role, const AnsiString& nonce, const AnsiString& extra = "");
+bool SameProof(const TProof& a, const TProof& b);  // in constant time
+AnsiString RandomNonce();

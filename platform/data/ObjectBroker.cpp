@@ -1,0 +1,3 @@
+#include "platform/data/ObjectBroker.h"
+
+KR_IMPLEMENT_CLASS(TSimpleObjectBroker)

@@ -1,0 +1,49 @@
+#pragma once
+// The client half of the application server's wire: a late-bound object
+// whose every call travels over TCP to a server object of its own in
+// appserverd (version 1 of the wire appserverd speaks: little-endian frames
+// "KRAS" + version + kind + length, a challenge answered with an
+// HMAC-SHA256 proof of the shared secret, calls with their by-reference
+// arguments coming back). The secret itself never crosses the wire.
+//
+//   Variant server = TWireClient::Connect("localhost", 211, secret, "Karvesto.Class1");
+//   server.Call("Connect", {VarArrayOf({...})});
+//
+// A failure of the server's member raises EOleError with its message; a
+// lost or unreadable connection raises EOleError too, and so does every
+// later call on the object. Calls are serialised: one at a time per object.
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+
+#include "platform/runtime/Variant.h"
+
+struct TWireClientOptions {
+  int ConnectMs = 10000;  // to reach the server and to pass the introduction
+  int ReplyMs = 600000;   // how long one call may take
+  size_t MaxReplyBytes = size_t{1} << 30;
+};
+
+class TWireClient final : public IDispatch {
+ public:
+  // Raises EOleError when the server cannot be reached, refuses the client
+  // or cannot prove that it holds the secret too.
+  static Variant Connect(const AnsiString& host, int port, const AnsiString& secret, const AnsiString& className,
+                         TWireClientOptions options = {});
+
+  void AddRef() override;
+  void Release() override;
+  Variant Invoke(const AnsiString& name, TInvokeKind kind, std::vector<Variant>& args) override;
+
+ private:
+  TWireClient(int socket, TWireClientOptions options) : socket_(socket), options_(options) {}
+  ~TWireClient();
+  [[noreturn]] void Lost(const AnsiString& why);
+
+  std::mutex lock_;
+  int socket_;
+  TWireClientOptions options_;
+  uint32_t nextCall_ = 1;
+  AnsiString broken_;  // why the connection is gone; empty while it serves
+  std::atomic<int> refCount_{0};
+};

@@ -1,0 +1,3 @@
+#include "platform/data/WwClientDataSet.h"
+
+KR_IMPLEMENT_CLASS(TwwClientDataSet)

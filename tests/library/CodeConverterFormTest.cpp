@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "library/CodeConverter.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/StringList.h"
+#include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/Grids.h"
+#include "platform/toolkit/StdCtrls.h"
+#include "tests/library/LogFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The literals are GB bytes at run time; GBK holds the traditional forms too.
+AnsiString Big5(const AnsiString& gb) { return ConvertCodePage(gb, 936, 950); }
+
+// A form with one control of each kind the conversion treats.
+struct TestForm {
+  TestForm() {
+    Form = New<TForm>(nullptr);
+    Form->SetCaption("工单打印");
+    Form->Hint = "打印工单";
+    Label = Add<TLabel>("lblTitle");
+    Label->SetCaption("单号");
+    Button = Add<TButton>("btnOK");
+    Button->SetCaption("确定");
+    Button->Hint = "确定打印";
+    Memo = Add<TMemo>("memNote");
+    Memo->Lines()->SetText("备注一\r\n备注二\r\n");
+    Edit = Add<TEdit>("edtNo");
+    Edit->SetText("单据");
+    DropDown = Add<TComboBox>("cboKind");
+    DropDown->Items()->SetText("厂内\r\n委外\r\n");
+    DropDown->SetItemIndex(1);
+    Simple = Add<TComboBox>("cboSimple");
+    Simple->SetStyle(csSimple);
+    Simple->Items()->SetText("全部\r\n");
+    List = Add<TListBox>("lstState");
+    List->Items()->SetText("已审核\r\n");
+    Columns = Add<TListView>("lvwLines");
+    for (const char* caption : {"品号", "品名", "数量"}) Columns->Columns()->Add()->Caption = caption;
+    for (const char* caption : {"甲", "乙"}) {
+      TListItem* item = Columns->Items()->Add();
+      item->SetCaption(caption);
+      item->SubItems()->SetText("规格\r\n单位\r\n多余\r\n");
+    }
+    Status = Add<TStatusBar>("stbMain");
+    Status->Panels()->Add()->Text = "就绪";
+    Grid = Add<TStringGrid>("grdPlan");
+    Grid->SetColCount(2);
+    Grid->SetRowCount(2);
+    Grid->SetCells(0, 0, "日期");
+    Grid->SetCells(1, 1, "数量");
+  }
+  ~TestForm() { Form->Free(); }
+  template <class T>
+  T* Add(const char* name) {
+    T* control = New<T>(Form);
+    control->SetName(name);
+    control->SetParent(Form);
+    return control;
+  }
+
+  TForm* Form;
+  TLabel* Label;
+  TButton* Button;
+  TMemo* Memo;
+  TEdit* Edit;
+  TComboBox* DropDown;
+  TComboBox* Simple;
+  TListBox* List;
+  TListView* Columns;
+  TStatusBar* Status;
+  TStringGrid* Grid;
+};
+
+class DoTranslateTest : public LogFoldersTest {
+ protected:
+  TCodeConverter* Converter(int machineCodePage, const std::string& codePages) {
+    SetACP(machineCodePage);
+    SetSuiteValue("ClientPath", "C:\\Client");
+    fs::create_directories(root_ + "/c/Client");
+    std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary) << "[CodePage]\r\n" << codePages;
+    return New<TCodeConverter>(form_.Form);
+  }
+  TestForm form_;
+};
+
+TEST_F(DoTranslateTest, AGBMachineAndProfileChangeNothing) {
+  Converter(936, "UICodePage=936\r\n")->DoTranslate(form_.Form, true);
+  EXPECT_EQ(form_.Label->Caption(), "单号");
+  EXPECT_EQ(form_.Label->Font()->Name(), "MS Sans Serif");  // not even the fonts
+  EXPECT_EQ(form_.DropDown->Style(), csDropDown);
+  EXPECT_EQ(form_.List->Style, lbStandard);
+}
+
+TEST_F(DoTranslateTest, ABig5InterfaceConvertsTextsFontsAndStyles) {
+  Converter(936, "UICodePage=950\r\nDBCodePage=936\r\n")->DoTranslate(form_.Form, true);
+  EXPECT_EQ(form_.Form->Caption(), "工单打印");  // a GB machine keeps the form's caption
+  EXPECT_EQ(form_.Form->Hint, Big5("打印工單"));
+  EXPECT_EQ(form_.Label->Caption(), Big5("單號"));
+  EXPECT_EQ(form_.Button->Caption(), Big5("確定"));
+  EXPECT_EQ(form_.Button->Hint, Big5("確定打印"));
+  EXPECT_EQ(form_.Memo->Lines()->Text(), Big5("備註一\r\n備註二\r\n"));
+  EXPECT_EQ(form_.Edit->Text(), "单据");  // Text is never converted
+  for (TControl* control : std::initializer_list<TControl*>{form_.Label, form_.Button, form_.Memo, form_.DropDown}) {
+    EXPECT_EQ(control->Font()->Name(), "SimSun") << control->Name();
+    EXPECT_EQ(control->Font()->Charset(), CHINESEBIG5_CHARSET) << control->Name();
+  }
+  EXPECT_EQ(form_.DropDown->Style(), csOwnerDrawFixed);
+  EXPECT_EQ(form_.DropDown->ItemIndex(), 1);
+  EXPECT_EQ(form_.DropDown->Items()->Text(), Big5("廠內\r\n委外\r\n"));
+  EXPECT_EQ(form_.Simple->Style(), csSimple);
+  EXPECT_EQ(form_.Simple->ItemIndex(), 0);  // no selection and items: the first
+  EXPECT_EQ(form_.List->Style, lbOwnerDrawFixed);
+  EXPECT_EQ(form_.List->Items()->Text(), Big5("已審核\r\n"));
+  EXPECT_EQ(form_.Status->Panels()->Items(0)->Text, Big5("就緒"));
+}
+
+// Every column caption is converted once, and of each item the caption
+// and as many sub-items as there are further columns.
+TEST_F(DoTranslateTest, ListViewRule) {
+  Converter(936, "UICodePage=950\r\n")->DoTranslate(form_.Form, true);
+  TListView* view = form_.Columns;
+  EXPECT_EQ(view->Columns()->Items(0)->Caption, Big5("品號"));
+  EXPECT_EQ(view->Columns()->Items(1)->Caption, Big5("品名"));
+  EXPECT_EQ(view->Columns()->Items(2)->Caption, Big5("數量"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(view->Items()->Item(i)->SubItems()->Strings(0), Big5("規格"));
+    EXPECT_EQ(view->Items()->Item(i)->SubItems()->Strings(1), Big5("單位"));
+    EXPECT_EQ(view->Items()->Item(i)->SubItems()->Strings(2), "多余");  // beyond the last column
+  }
+  EXPECT_EQ(view->Items()->Item(0)->Caption(), Big5("甲"));
+  EXPECT_EQ(view->Items()->Item(1)->Caption(), Big5("乙"));
+}
+
+TEST_F(DoTranslateTest, StringGridsOnlyWithGrids) {
+  TCodeConverter* converter = Converter(936, "UICodePage=950\r\n");
+  converter->DoTranslate(form_.Form, false);
+  EXPECT_EQ(form_.Grid->Cells(0, 0), "日期");
+  EXPECT_EQ(form_.Label->Caption(), Big5("單號"));
+  converter->DoTranslate(form_.Form, true);  // the grid comes with WithGrids
+  EXPECT_EQ(form_.Grid->Cells(0, 0), Big5("日期"));
+  EXPECT_EQ(form_.Grid->Cells(1, 1), Big5("數量"));
+  EXPECT_EQ(form_.Grid->Cells(1, 0), "");
+}
+
+// A GB interface on a BIG5 machine: the form's caption becomes BIG5, fonts
+// and styles change, and no other text does.
+TEST_F(DoTranslateTest, ChangeType4ConvertsOnlyTheFormsCaption) {
+  TCodeConverter* converter = Converter(950, "UICodePage=936\r\nDBCodePage=936\r\n");
+  ASSERT_EQ(converter->UIChangeType, 4);
+  converter->DoTranslate(form_.Form, true);
+  EXPECT_EQ(form_.Form->Caption(), Big5("工單打印"));
+  EXPECT_EQ(form_.Form->Hint, "打印工单");
+  EXPECT_EQ(form_.Label->Caption(), "单号");
+  EXPECT_EQ(form_.Memo->Lines()->Text(), "备注一\r\n备注二\r\n");
+  EXPECT_EQ(form_.Columns->Columns()->Items(0)->Caption, "品号");
+  EXPECT_EQ(form_.Label->Font()->Name(), "SimSun");
+  EXPECT_EQ(form_.Label->Font()->Charset(), GB2312_CHARSET);
+  EXPECT_EQ(form_.DropDown->Style(), csOwnerDrawVariable);  // the combo rule is for BIG5 only
+  EXPECT_EQ(form_.DropDown->ItemIndex(), 1);
+  EXPECT_EQ(form_.List->Style, lbOwnerDrawFixed);
+}
+
+}  // namespace

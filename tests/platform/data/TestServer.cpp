@@ -1,0 +1,68 @@
+#include "tests/platform/data/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "peers/appserver/AppServer.h"
+#include "peers/appserver/AppServerListener.h"
+#include "peers/appserver/DemoData.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
+
+struct TTestServer::TListener {
+  explicit TListener(const TServerSettings& settings) : Server(settings, ClientSecret) {}
+  TAppServerListener Server;
+};
+
+namespace {
+
+TTestServer* instance = nullptr;
+
+class TShutdown : public testing::Environment {
+ public:
+  void TearDown() override { TTestServer::Shutdown(); }
+};
+
+[[maybe_unused]] testing::Environment* const shutdown = testing::AddGlobalTestEnvironment(new TShutdown);
+
+}  // namespace
+
+TTestServer& TTestServer::Instance() {
+  if (!instance) instance = new TTestServer;
+  return *instance;
+}
+
+void TTestServer::Shutdown() {
+  if (instance && instance->listener_) instance->listener_->Server.Stop();
+}
+
+TTestServer::TTestServer() {
+  settings_.DataFolder = GetTempFolder() + "data-layer-storage/";
+  settings_.Port = 0;
+  std::unique_ptr<TStorage> storage = OpenServerStorage(settings_, true);
+  TDemoOptions options;
+  options.Orders = 40;
+  GenerateDemoCompany(*storage, options);
+  RegisterAppServer(settings_);
+  listener_ = std::make_unique<TListener>(settings_);
+  listener_->Server.Start();
+  port_ = listener_->Server.Port();
+  secretFile_ = GetTempFolder() + "AppServer.secret";
+  std::ofstream(MapPath(secretFile_), std::ios::binary) << ClientSecret << "\r\n";
+}
+
+Variant TTestServer::StoredValue(const AnsiString& sql, const std::vector<Variant>& values) {
+  std::unique_ptr<TStorage> storage = OpenServerStorage(settings_);
+  storage->UseCompany(DemoCompanyDB);
+  AnsiString text = sql;
+  for (size_t at = text.find("$$"); at != AnsiString::npos; at = text.find("$$"))
+    text.replace(at, 2, storage->CompanySchema(DemoCompanyDB) + ".");
+  TRowSet rows = storage->Query(text, values);
+  return rows.Rows.empty() ? Variant() : rows.Rows[0][0];
+}
+
+Variant SignInParams(const char* user) {
+  return VarArrayOf(
+      {Variant("KROP19"), Variant(user), Variant(DemoCompanyID), Variant(DemoCompanyDB), Variant("MOCTA")});
+}

@@ -9,8 +9,8 @@
 #include <typeinfo>
 
 #include "library/LibStrs.h"
-#include "platform/runtime/DateTime.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"

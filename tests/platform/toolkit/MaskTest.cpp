@@ -1,0 +1,87 @@
+#include "platform/toolkit/Mask.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/toolkit/ScriptedInput.h"
+
+namespace {
+
+class MaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = New<TForm>(nullptr);
+    edit = New<TMaskEdit>(form);
+    edit->SetParent(form);
+  }
+  void TearDown() override { form->Free(); }
+
+  TForm* form = nullptr;
+  TMaskEdit* edit = nullptr;
+};
+
+TEST_F(MaskTest, EmptyMasksShowTheirLiteralsAndBlanks) {
+  struct TCase {
+    const char* Mask;
+    const char* EditText;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"9999/99/99;1; ", "    /  /  ", "    /  /  "},  // a date mask of the option forms
+      {"99/99/9999;1;_", "__/__/____", "  /  /    "},
+      {"9999/99/99;0;_", "____/__/__", "        "},
+      {"!>LL-000;1;*", "**-***", "  -   "},
+      {"\\(999\\);1;_", "(___)", "(   )"},
+      {"99:99", "__:__", "  :  "},
+      {"", "", ""},
+  };
+  for (const TCase& c : cases) {
+    edit->SetEditMask(c.Mask);
+    edit->SetText("");
+    EXPECT_EQ(edit->MaskedEditText(), c.EditText) << c.Mask;
+    EXPECT_EQ(edit->Text(), c.Text) << c.Mask;
+  }
+}
+
+TEST_F(MaskTest, TextIsMatchedToTheLiteralsOrFillsThePositions) {
+  edit->SetEditMask("9999/99/99;1; ");
+  edit->SetText("2024/03/15");
+  EXPECT_EQ(edit->Text(), "2024/03/15");
+  edit->SetText("2024/3");
+  EXPECT_EQ(edit->Text(), "2024/3 /  ");
+  edit->SetEditMask("9999/99/99;0;_");
+  EXPECT_EQ(edit->MaskedEditText(), "2024/3_/__");  // the characters move to the new mask
+  edit->SetText("20240315");
+  EXPECT_EQ(edit->Text(), "20240315");
+  EXPECT_EQ(edit->MaskedEditText(), "2024/03/15");
+  edit->SetEditMask("");
+  EXPECT_EQ(edit->Text(), "20240315");  // without a mask the literals are gone
+}
+
+// The way the required-field check finds what an empty edit shows (Part of
+// the option form base): clear under a mask that drops literals, then put the own mask back.
+TEST_F(MaskTest, ClearingUnderAnotherMaskLeavesTheBlankText) {
+  edit->SetEditMask("9999/99/99;1; ");
+  edit->SetText("2024/01/01");
+  edit->SetEditMask("9999/99/99;0; ");
+  edit->SetText("");
+  edit->SetEditMask("9999/99/99;1; ");
+  EXPECT_EQ(edit->Text(), "    /  /  ");
+}
+
+TEST_F(MaskTest, TypingFillsOnlyFittingPositionsAndSkipsLiterals) {
+  edit->SetEditMask(">LL-0099;1;_");
+  form->Show();
+  FocusControl(*edit);
+  TypeText("ab1x23");  // x does not fit a digit position and is refused
+  EXPECT_EQ(edit->MaskedEditText(), "AB-123_");
+  PressKey(VK_BACK);
+  EXPECT_EQ(edit->MaskedEditText(), "AB-12__");
+  TypeText("-9");  // a sign does not fit either
+  EXPECT_EQ(edit->Text(), "AB-129 ");
+  edit->ValidateEdit();  // every required position is filled
+  edit->SetText("A");
+  EXPECT_THROW(edit->ValidateEdit(), EDBEditError);
+  EXPECT_EQ(edit->SelStart(), 1);  // at the first empty required position
+}
+
+}  // namespace

@@ -11,11 +11,17 @@
 #include "platform/runtime/Variant.h"
 #include "platform/toolkit/UIDriver.h"
 
+class TField;
+class TStringList;
+class TStrings;
+
 class TfrmBaseGene : public TQXForm {
   KR_CLASS(TfrmBaseGene, TQXForm)
 
  public:
   explicit TfrmBaseGene(TComponent* owner);
+  ~TfrmBaseGene() override;
+  void AfterConstruction() override;
 
   // The operations reports override, in their fixed order.
   virtual void LayoutSystemPage();
@@ -56,6 +62,7 @@ class TfrmBaseGene : public TQXForm {
   void GetProgramCodeFromModule(AnsiString& code) const;
   void SetProgramCode(const AnsiString& code);
   void LoadProgramTitle(AnsiString& title);
+  void SetFormTitle(const AnsiString& title);
   void SetParamValues(const Variant& paramValues);
   bool CheckConditionComponents(const Variant& conditions);
 
@@ -67,7 +74,22 @@ class TfrmBaseGene : public TQXForm {
   int ShowMessageDialog(const AnsiString& text, TMsgDlgType dlgType, TMsgDlgButtons buttons);
   void LogErrorText(const AnsiString& text);
 
+  // The host's services (BaseGeneServices.cpp).
+  void GetSysInfo(const AnsiString& name, AnsiString& value);
+  bool ValidatorQuery(const AnsiString& table, const AnsiString& key, bool useQueryData, Variant& answer,
+                      Variant params);
+  bool LookupValue(const Variant& table, const Variant& key, const Variant& params, const AnsiString& errorType,
+                   int index, Variant& result);
+  void GetCounter(const AnsiString& name, const Variant& params, Variant& result);
+  void ParseUserRights(const Variant& powerData);
+  void ConvertUIString(const Variant& value, Variant& result);
+  void ConvertDataString(const Variant& value, Variant& result);
+  void StrTransCode(uint8_t changeType, const Variant& value, Variant& result);
+  void FieldGetText(TField* sender, AnsiString& text, bool displayText);
+  void FieldSetText(TField* sender, const AnsiString& text);
+
   void FormCreate(TObject* sender);
+  void FormShow(TObject* sender);
   void FormClose(TObject* sender, TCloseAction& action);
   void FormDestroy(TObject* sender);
   void btnOkClick(TObject* sender);
@@ -96,6 +118,19 @@ class TfrmBaseGene : public TQXForm {
   bool HostConditionsAccepted = false;
   int32_t ResultCode = 0;
   Variant ResultData;
+  // Name=Value lines of the host's system settings, filled once by Initialize.
+  TStringList* SysInfoCache = nullptr;
+  std::vector<class TControl*> PageEndControls;
+  TStringList* SavedFieldEvents = nullptr;
+  TStringList* RequiredColors = nullptr;
+  TStringList* RequiredEvents = nullptr;
+  TStringList* DateRules = nullptr;
+  AnsiString DateFieldList;
+  // From the user's rights record (ParseUserRights).
+  AnsiString RightsFlags;
+  bool RightsFlag7 = false;
+  bool RightsFlag8 = false;
+  WideString BaseLimited;
   // Every message code issued and every resulting text, each followed by "; ".
   AnsiString CodesLog;
   AnsiString TextsLog;
@@ -122,9 +157,25 @@ class TfrmBaseGene : public TQXForm {
                                   TfrmBaseGene* form);
 
  private:
+  // Mode 1 and 2 of SetParamValues: the host's values into the named components.
+  void ApplyConditionValues(const Variant& conditions);
+  void CreateLists();
+  void FreeLists();
+  // A text of this form's language section, with its built-in default.
+  AnsiString LangText(const AnsiString& name, const AnsiString& defaultText);
+  // Not a library, and the module file is the program this process runs.
+  bool RunsStandAlone() const;
+  // The stand-alone sign-in array, or empty when its settings are missing or
+  // others may change them.
+  Variant StandAloneSignIn() const;
+
   // Messages and both logs keep still while the user is leaving through Cancel.
   bool CancelHasFocus() const;
 };
+
+// A system setting from the cache, or (empty name) the cache filled from the counter service.
+void GetSysInfoValue(const AnsiString& name, const Variant& counterService, const AnsiString& companyID,
+                     AnsiString& value, TStrings* cache);
 
 // Flag of ServiceFlags that asks for the host's pick-window service.
 constexpr uint8_t sfF2Window = 4;

@@ -15,20 +15,17 @@ constexpr int ResourceHeight = 14;
 // A box in the left part of the image; the bottom-left pixel is the ground,
 // which makes it the transparent colour.
 const char* const UncheckedRows[ResourceHeight] = {
-    ".kkkkkkkkkkkkk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
-    ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
-    ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
-    ".kkkkkkkkkkkkk.....", "..................."};
+    ".kkkkkkkkkkkkk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
+    ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
+    ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kkkkkkkkkkkkk.....", "..................."};
 const char* const CheckedRows[ResourceHeight] = {
-    ".kkkkkkkkkkkkk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwkwk.....", ".kwwwwwwwwkkwk.....",
-    ".kwwwwwwwkkkwk.....", ".kwkwwwwkkkwwk.....", ".kwkkwwkkkwwwk.....", ".kwkkkkkkwwwwk.....",
-    ".kwwkkkkwwwwwk.....", ".kwwwkkwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....",
-    ".kkkkkkkkkkkkk.....", "..................."};
+    ".kkkkkkkkkkkkk.....", ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwkwk.....", ".kwwwwwwwwkkwk.....", ".kwwwwwwwkkkwk.....",
+    ".kwkwwwwkkkwwk.....", ".kwkkwwkkkwwwk.....", ".kwkkkkkkwwwwk.....", ".kwwkkkkwwwwwk.....", ".kwwwkkwwwwwwk.....",
+    ".kwwwwwwwwwwwk.....", ".kwwwwwwwwwwwk.....", ".kkkkkkkkkkkkk.....", "..................."};
 const char* const GrayedRows[ResourceHeight] = {
-    ".kkkkkkkkkkkkk.....", ".ksssssssssssk.....", ".ksssssssssgsk.....", ".ksssssssssggk.....",
-    ".ksssssssgggsk.....", ".ksgssssgggssk.....", ".ksggssgggsssk.....", ".ksggggggssssk.....",
-    ".kssggggsssssk.....", ".ksssggssssssk.....", ".ksssssssssssk.....", ".ksssssssssssk.....",
-    ".kkkkkkkkkkkkk.....", "..................."};
+    ".kkkkkkkkkkkkk.....", ".ksssssssssssk.....", ".ksssssssssgsk.....", ".ksssssssssggk.....", ".ksssssssgggsk.....",
+    ".ksgssssgggssk.....", ".ksggssgggsssk.....", ".ksggggggssssk.....", ".kssggggsssssk.....", ".ksssggssssssk.....",
+    ".ksssssssssssk.....", ".ksssssssssssk.....", ".kkkkkkkkkkkkk.....", "..................."};
 
 TColor ResourceColour(char letter) {
   switch (letter) {
@@ -144,8 +141,8 @@ void TBitCheckBox::Paint(TCanvas& canvas) {
   int textWidth = canvas.TextWidth(caption);
   if (caption.find('&') != AnsiString::npos) textWidth -= canvas.TextWidth("&");
   int textHeight = canvas.TextHeight(caption.empty() ? AnsiString("0") : caption);
-  TRect text = Bounds(rightJustified ? imageWidth + 4 : 1, (client.Height() - textHeight) / 2 - 2, textWidth,
-                      textHeight + 3);
+  TRect text =
+      Bounds(rightJustified ? imageWidth + 4 : 1, (client.Height() - textHeight) / 2 - 2, textWidth, textHeight + 3);
   text = IntersectRect(text, client);
   canvas.Brush()->SetStyle(bsClear);
   if (Enabled()) {

@@ -7,6 +7,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Grids.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
@@ -221,6 +222,10 @@ void TCodeConverter::TranslateByClass(TComponent* component, bool withGrids) con
     if (big5) TranslateListView(view);
     return;
   }
+  if (auto* menu = As<TMenu>(component); menu && (menu->Is<TPopupMenu>() || menu->Is<TMainMenu>())) {
+    menu->OwnerDraw = true;
+    return;
+  }
   if (auto* combo = As<TComboBox>(component)) {
     if (!big5) return;
     if (combo->Style() != csSimple) combo->SetStyle(csOwnerDrawFixed);
@@ -237,6 +242,11 @@ void TCodeConverter::DoTranslate(TForm* form, bool withGrids) const {
   if (SysCodePage == "950") form->SetCaption(StrTransCode(2, form->Caption()).AsString());
   ConvertStringProperty(form, "Hint");
   ConvertStringProperty(form, "ButtonHint");
+  SetUIFont(UIChangeType, Screen->IconFont());
+  SetUIFont(UIChangeType, Screen->HintFont());
+  SetUIFont(UIChangeType, Screen->MenuFont());
+  Application->SetShowHint(!Application->ShowHint());
+  Application->SetShowHint(!Application->ShowHint());
   for (int i = 0; i < form->ComponentCount(); ++i) {
     TComponent* component = form->Components(i);
     TranslateProperties(component);

@@ -29,8 +29,7 @@ bool FindFieldDisplayLabel(TComponent* control, const AnsiString& dataField, Ans
   TComponent* owner = dataSet->Owner();
   for (int i = 0; i < owner->ComponentCount(); ++i) {
     TComponent* field = owner->Components(i);
-    if (ObjectProperty(field, "DataSet") != dataSet || !SameText(TextProperty(field, "FieldName"), dataField))
-      continue;
+    if (ObjectProperty(field, "DataSet") != dataSet || !SameText(TextProperty(field, "FieldName"), dataField)) continue;
     if (!GetPropInfo(field, "DisplayLabel")) return false;
     label = TextProperty(field, "DisplayLabel");
     return true;

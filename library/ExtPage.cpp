@@ -30,9 +30,7 @@ void TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
   canvas->Brush()->SetStyle(bsSolid);
 }
 
-void RegisterExtPageClasses() {
-  Publish<TExtPageControl>().Property("OwnerDraw", &TPageControl::OwnerDraw, true);
-}
+void RegisterExtPageClasses() { Publish<TExtPageControl>().Property("OwnerDraw", &TPageControl::OwnerDraw, true); }
 
 namespace {
 [[maybe_unused]] const bool registeredOnLoad = (RegisterExtPageClasses(), true);

@@ -11,8 +11,8 @@ int RadioCaptionIndent(int points) {
     int UpTo;
     int Indent;
   };
-  static constexpr TStep Steps[] = {{8, 17},  {15, 19}, {17, 20}, {23, 21}, {29, 23}, {35, 25},
-                                    {41, 27}, {43, 29}, {60, 31}, {80, 39}};
+  static constexpr TStep Steps[] = {{8, 17},  {15, 19}, {17, 20}, {23, 21}, {29, 23},
+                                    {35, 25}, {41, 27}, {43, 29}, {60, 31}, {80, 39}};
   if (points < 1) return 44;
   for (const TStep& step : Steps)
     if (points <= step.UpTo) return step.Indent;

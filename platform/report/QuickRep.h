@@ -112,18 +112,19 @@ class TQuickRep : public TWinControl {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  struct TGroupState;
-
   std::vector<TQRCustomBand*> Bands() const;
   TQRCustomBand* BandOfType(int type) const;
   void Run();
-  void PrintRecords(TComponent* master, TDataSet* dataSet, bool withDetail);
+  void PrintRecords(TComponent* master, TDataSet* dataSet, TQRCustomBand* detail);
   void PrintSubDetails(TComponent* master);
   void PrintSubDetail(TQRSubDetail* subDetail);
   void PrintDetail(TQRCustomBand* detail, TDataSet* dataSet);
   // Prints the band and its children; false when the band did not print.
   bool PrintBand(TQRCustomBand* band);
-  void PrintChain(TQRCustomBand* band);
+  bool CallBeforePrint(TQRCustomBand* band);
+  bool FinishBand(TQRCustomBand* band, bool print);
+  void PrintGroupHeader(TQRGroup* group);
+  void PrintGroupFooter(TQRGroup* group);
   void EnsurePage();
   void OpenPage();
   void PrintPageHeaders();
@@ -158,6 +159,3 @@ class TQuickRep : public TWinControl {
   int designedDetail_ = 0;
   int designedAttach_ = 0;
 };
-
-// Publishes the report engine's classes: report, bands, controls, settings.
-void RegisterQuickRepClasses();

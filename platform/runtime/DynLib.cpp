@@ -32,8 +32,10 @@ AnsiString FolderOf(const AnsiString& path) {
 // object's forms of the name are tried after the name as given.
 std::vector<AnsiString> FileNamesFor(const AnsiString& name) {
   AnsiString stem = name;
-  if (EndsWithNoCase(stem, ".dll")) stem.resize(stem.size() - 4);
-  else if (EndsWithNoCase(stem, ".so")) return {name};
+  if (EndsWithNoCase(stem, ".dll"))
+    stem.resize(stem.size() - 4);
+  else if (EndsWithNoCase(stem, ".so"))
+    return {name};
   std::vector<AnsiString> names;
   if (stem != name) names.push_back(name);
   names.push_back(stem + ".so");

@@ -115,8 +115,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   canvas.Brush()->SetColor(Color());
   canvas.FillRect(r);
   bool sunk = down_ || pressed_;
-  if (!Flat || sunk)
-    canvas.Frame3D(r, sunk ? clBtnShadow : clBtnHighlight, sunk ? clBtnHighlight : cl3DDkShadow, 1);
+  if (!Flat || sunk) canvas.Frame3D(r, sunk ? clBtnShadow : clBtnHighlight, sunk ? clBtnHighlight : cl3DDkShadow, 1);
   canvas.Font()->Assign(Font());
   int image = !Enabled() ? 1 : down_ ? 3 : pressed_ ? 2 : 0;
   TRect face = OffsetRect(InflateRect(r, -1, -1), sunk ? 1 : 0, sunk ? 1 : 0);
@@ -131,9 +130,8 @@ struct TKindInfo {
   TModalResult Result;
 };
 constexpr TKindInfo KindInfos[] = {
-    {"", mrNone},           {"OK", mrOk},           {"Cancel", mrCancel},   {"&Help", mrNone},
-    {"&Yes", mrYes},        {"&No", mrNo},          {"&Close", mrNone},     {"Abort", mrAbort},
-    {"&Retry", mrRetry},    {"&Ignore", mrIgnore},  {"&All", mrAll},
+    {"", mrNone},       {"OK", mrOk},       {"Cancel", mrCancel}, {"&Help", mrNone},     {"&Yes", mrYes}, {"&No", mrNo},
+    {"&Close", mrNone}, {"Abort", mrAbort}, {"&Retry", mrRetry},  {"&Ignore", mrIgnore}, {"&All", mrAll},
 };
 }  // namespace
 

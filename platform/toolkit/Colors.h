@@ -5,6 +5,6 @@
 
 using TColor = int32_t;
 
-constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clBtnFace = clSystemColor | 15;

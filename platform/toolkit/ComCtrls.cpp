@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ControlMessages.h"
@@ -24,6 +25,9 @@ KR_IMPLEMENT_CLASS(TStatusBar)
 KR_IMPLEMENT_CLASS(TProgressBar)
 KR_IMPLEMENT_CLASS(TToolButton)
 KR_IMPLEMENT_CLASS(TToolBar)
+KR_IMPLEMENT_CLASS(TTreeNode)
+KR_IMPLEMENT_CLASS(TTreeNodes)
+KR_IMPLEMENT_CLASS(TTreeView)
 
 namespace {
 [[noreturn]] void IndexError(int index) { throw EListError("List index out of bounds (" + IntToStr(index) + ")"); }
@@ -156,7 +160,8 @@ void TPageControl::ChangeActivePage(TTabSheet* page) {
   if (page) {
     page->BringToFront();
     page->SetVisible(true);
-    if (form && activePage_ && form->ActiveControl() == activePage_) focusTo(page->CanFocus() ? static_cast<TWinControl*>(page) : this);
+    if (form && activePage_ && form->ActiveControl() == activePage_)
+      focusTo(page->CanFocus() ? static_cast<TWinControl*>(page) : this);
   }
   if (activePage_) activePage_->SetVisible(false);
   activePage_ = page;
@@ -483,6 +488,7 @@ TListView::TListView(TComponent* owner)
     : TWinControl(owner), columns_(New<TListColumns>(this)), items_(New<TListItems>(this)) {
   SetBounds(0, 0, 250, 150);
   SetColor(clWindow);
+  SetParentColor(false);
   TabStop = true;
   ControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csFocusOnClick};
 }
@@ -551,8 +557,8 @@ void TListView::SetSelected(TListItem* item) {
 }
 
 int TListView::SelCount() const {
-  return static_cast<int>(std::count_if(items_->items_.begin(), items_->items_.end(),
-                                        [](TListItem* item) { return item->selected_; }));
+  return static_cast<int>(
+      std::count_if(items_->items_.begin(), items_->items_.end(), [](TListItem* item) { return item->selected_; }));
 }
 
 int TListView::ItemIndex() const {
@@ -587,7 +593,7 @@ int TListView::ColumnTextWidth(int column, bool captionOnly) const {
   int width = column >= 0 && column < columns_->Count() ? MeasureText(Font(), columns_->Items(column)->Caption).cx : 0;
   if (!captionOnly)
     for (TListItem* item : items_->items_) {
-      AnsiString text = column == 0 ? item->caption_
+      AnsiString text = column == 0                             ? item->caption_
                         : column - 1 < item->subItems_->Count() ? item->subItems_->Strings(column - 1)
                                                                 : AnsiString();
       width = std::max(width, MeasureText(Font(), text).cx);
@@ -696,8 +702,9 @@ void TListView::Paint(TCanvas& canvas) {
     for (int c = 0; c < columns; ++c) {
       int width = report && c < columns_->Count() ? columns_->Items(c)->Width() : Width() - 4;
       TRect r = Bounds(report ? columnLeft(c) : 2, top, width, rowHeight);
-      AnsiString text = c == 0 ? item->caption_ : c - 1 < item->subItems_->Count() ? item->subItems_->Strings(c - 1)
-                                                                                    : AnsiString();
+      AnsiString text = c == 0                             ? item->caption_
+                        : c - 1 < item->subItems_->Count() ? item->subItems_->Strings(c - 1)
+                                                           : AnsiString();
       bool highlight = chosen && (c == 0 || RowSelect);
       canvas.Brush()->SetColor(highlight ? clHighlight : Color());
       canvas.FillRect(r);
@@ -917,26 +924,194 @@ void TToolBar::Paint(TCanvas& canvas) {
   if (!Flat) canvas.Frame3D(ClientRect(), clBtnHighlight, clBtnShadow, 1);
 }
 
+// TTreeNode
+
+TTreeNode::TTreeNode(TTreeNodes* owner) : owner_(owner) {}
+
+void TTreeNode::Assign(TPersistent* source) {
+  auto* node = As<TTreeNode>(source);
+  if (!node) return TPersistent::Assign(source);
+  text_ = node->text_;
+  ImageIndex = node->ImageIndex;
+  SelectedIndex = node->SelectedIndex;
+  Data = node->Data;
+}
+
+int TTreeNode::Level() const {
+  int level = 0;
+  for (TTreeNode* up = parent_; up; up = up->parent_) ++level;
+  return level;
+}
+
+int TTreeNode::AbsoluteIndex() const { return owner_ ? owner_->IndexOf(this) : -1; }
+
+int TTreeNode::Count() const {
+  if (!owner_) return 0;
+  return static_cast<int>(std::count_if(owner_->nodes_.begin(), owner_->nodes_.end(),
+                                         [this](TTreeNode* node) { return node->parent_ == this; }));
+}
+
+TTreeNode* TTreeNode::Item(int index) const {
+  int seen = 0;
+  if (owner_)
+    for (TTreeNode* node : owner_->nodes_)
+      if (node->parent_ == this && seen++ == index) return node;
+  IndexError(index);
+}
+
+// TTreeNodes
+
+TTreeNodes::TTreeNodes(TTreeView* owner) : owner_(owner) {}
+
+TTreeNodes::~TTreeNodes() {
+  for (TTreeNode* node : nodes_) node->Free();
+}
+
+void TTreeNodes::Assign(TPersistent* source) {
+  auto* nodes = As<TTreeNodes>(source);
+  if (!nodes) return TPersistent::Assign(source);
+  Clear();
+  std::vector<TTreeNode*> copies;
+  for (TTreeNode* node : nodes->nodes_) {
+    TTreeNode* parent = node->parent_ ? copies[static_cast<size_t>(nodes->IndexOf(node->parent_))] : nullptr;
+    TTreeNode* copy = AddChild(parent, node->text_);
+    copy->Assign(node);
+    copies.push_back(copy);
+  }
+}
+
+TTreeNode* TTreeNodes::Item(int index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return nodes_[static_cast<size_t>(index)];
+}
+
+size_t TTreeNodes::SubtreeEnd(size_t index) const {
+  int level = nodes_[index]->Level();
+  size_t end = index + 1;
+  while (end < nodes_.size() && nodes_[end]->Level() > level) ++end;
+  return end;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, const AnsiString& text) {
+  return AddChild(sibling ? sibling->parent_ : nullptr, text);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const AnsiString& text) {
+  size_t at = nodes_.size();
+  if (parent) {
+    int index = IndexOf(parent);
+    if (index < 0) throw EInvalidOperation("The parent node belongs to another tree");
+    at = SubtreeEnd(static_cast<size_t>(index));
+  }
+  auto* node = New<TTreeNode>(this);
+  node->parent_ = parent;
+  node->text_ = text;
+  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(at), node);
+  return node;
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+  int index = IndexOf(node);
+  if (index < 0) return;
+  auto first = nodes_.begin() + index;
+  auto last = nodes_.begin() + static_cast<std::ptrdiff_t>(SubtreeEnd(static_cast<size_t>(index)));
+  std::vector<TTreeNode*> gone(first, last);
+  nodes_.erase(first, last);
+  for (TTreeNode* removed : gone) {
+    if (owner_ && owner_->selected_ == removed) owner_->selected_ = nullptr;
+    removed->Free();
+  }
+}
+
+void TTreeNodes::Clear() {
+  while (!nodes_.empty()) Delete(nodes_.front());
+}
+
+int TTreeNodes::IndexOf(const TTreeNode* node) const { return IndexIn(nodes_, node); }
+
+AnsiString TTreeNodes::Text() const {
+  AnsiString text;
+  for (TTreeNode* node : nodes_) text += AnsiString(static_cast<size_t>(node->Level()), '\t') + node->text_ + "\r\n";
+  return text;
+}
+
+void TTreeNodes::SetText(const AnsiString& text) {
+  TStringList* lines = New<TStringList>();
+  try {
+    lines->SetText(text);
+    Clear();
+    TTreeNode* last = nullptr;
+    for (int i = 0; i < lines->Count(); ++i) {
+      AnsiString line = lines->Strings(i);
+      int level = static_cast<int>(std::min(line.find_first_not_of('\t'), line.size()));
+      int lastLevel = last ? last->Level() : -1;
+      if (level > lastLevel + 1) throw EListError("Tree node \"" + line.substr(level) + "\" skips a level");
+      TTreeNode* parent = last;
+      for (int up = lastLevel; up >= level; --up) parent = parent->parent_;
+      last = AddChild(parent, line.substr(static_cast<size_t>(level)));
+    }
+  } catch (...) {
+    lines->Free();
+    throw;
+  }
+  lines->Free();
+}
+
+// TTreeView
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(New<TTreeNodes>(this)) {
+  SetBounds(0, 0, 121, 97);
+  SetColor(clWindow);
+  SetParentColor(false);
+  TabStop = true;
+  ControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csFocusOnClick};
+}
+
+TTreeView::~TTreeView() { items_->Free(); }
+
+void TTreeView::SetItems(TTreeNodes* value) {
+  if (value) items_->Assign(value);
+}
+
+void TTreeView::Paint(TCanvas& canvas) {
+  canvas.Brush()->SetColor(Color());
+  canvas.FillRect(ClientRect());
+  canvas.Font()->Assign(Font());
+  int rowHeight = MeasureText(Font(), "Wg").cy + 4;
+  for (int i = 0; i < items_->Count(); ++i) {
+    TTreeNode* node = items_->Item(i);
+    TRect r = Bounds(2 + (node->Level() + (ShowRoot ? 1 : 0)) * Indent, 2 + i * rowHeight, Width(), rowHeight);
+    if (r.Top >= Height()) break;
+    bool chosen = node == selected_ && (Focused() || !HideSelection);
+    if (chosen) canvas.Font()->SetColor(clHighlightText);
+    canvas.Brush()->SetColor(chosen ? clHighlight : Color());
+    CaptionIn(canvas, node->Text(), r, DT_NOPREFIX);
+    canvas.Font()->SetColor(Font()->Color());
+  }
+}
+
 namespace {
 // How form resources read and write the < item ... end > lists.
 template <class List>
 void RegisterListAccess() {
-  RegisterCollectionAccess(List::StaticClass(),
-                           {[](TObject* list) { static_cast<List*>(list)->Clear(); },
-                            [](TObject* list) -> TObject* { return static_cast<List*>(list)->Add(); },
-                            [](TObject* list) { return static_cast<List*>(list)->Count(); },
-                            [](TObject* list, int index) -> TObject* { return static_cast<List*>(list)->Items(index); }});
+  RegisterCollectionAccess(
+      List::StaticClass(),
+      {[](TObject* list) { static_cast<List*>(list)->Clear(); },
+       [](TObject* list) -> TObject* { return static_cast<List*>(list)->Add(); },
+       [](TObject* list) { return static_cast<List*>(list)->Count(); },
+       [](TObject* list, int index) -> TObject* { return static_cast<List*>(list)->Items(index); }});
 }
 }  // namespace
 
 void RegisterComCtrlsClasses() {
   RegisterListAccess<TListColumns>();
   RegisterListAccess<TStatusPanels>();
-  RegisterCollectionAccess(TListItems::StaticClass(),
-                           {[](TObject* list) { static_cast<TListItems*>(list)->Clear(); },
-                            [](TObject* list) -> TObject* { return static_cast<TListItems*>(list)->Add(); },
-                            [](TObject* list) { return static_cast<TListItems*>(list)->Count(); },
-                            [](TObject* list, int index) -> TObject* { return static_cast<TListItems*>(list)->Item(index); }});
+  RegisterCollectionAccess(
+      TListItems::StaticClass(),
+      {[](TObject* list) { static_cast<TListItems*>(list)->Clear(); },
+       [](TObject* list) -> TObject* { return static_cast<TListItems*>(list)->Add(); },
+       [](TObject* list) { return static_cast<TListItems*>(list)->Count(); },
+       [](TObject* list, int index) -> TObject* { return static_cast<TListItems*>(list)->Item(index); }});
   RegisterEnumType<TTabStyle>("TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"});
   RegisterEnumType<TTabPosition>("TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"});
   RegisterMethodType<TTabChangingEvent>("TTabChangingEvent");
@@ -1050,4 +1225,45 @@ void RegisterComCtrlsClasses() {
       .Property("List", &TToolBar::List, false)
       .Property("ShowCaptions", &TToolBar::ShowCaptions, false)
       .Property("Wrapable", &TToolBar::Wrapable, true);
+
+  // Tree nodes are kept as their indented text.
+  RegisterDefinedProperty(
+      TTreeNodes::StaticClass(), "Nodes",
+      TDefinedProperty{[](TObject* instance, const TFormValue& value) {
+                         if (value.Kind != TFormValueKind::List) throw EPropertyConvertError("A list of nodes expected");
+                         AnsiString text;
+                         for (const TFormValue& item : value.Items) {
+                           if (item.Kind != TFormValueKind::String)
+                             throw EPropertyConvertError("A list of nodes expected");
+                           text += WideToAnsi(Utf8ToWide(item.Text)) + "\r\n";
+                         }
+                         static_cast<TTreeNodes*>(instance)->SetText(text);
+                       },
+                       [](TObject* instance, TObject* ancestor) -> std::optional<TFormValue> {
+                         auto* nodes = static_cast<TTreeNodes*>(instance);
+                         AnsiString text = nodes->Text();
+                         if (ancestor ? static_cast<TTreeNodes*>(ancestor)->Text() == text : text.empty())
+                           return std::nullopt;
+                         TFormValue value;
+                         value.Kind = TFormValueKind::List;
+                         for (int i = 0; i < nodes->Count(); ++i) {
+                           TTreeNode* node = nodes->Item(i);
+                           AnsiString line = AnsiString(static_cast<size_t>(node->Level()), '\t') + node->Text();
+                           value.Items.push_back(TFormValue::OfString(WideToUtf8(AnsiToWide(line))));
+                         }
+                         return value;
+                       }});
+  Publish<TTreeNode>()
+      .Property("ImageIndex", &TTreeNode::ImageIndex, -1)
+      .Property("SelectedIndex", &TTreeNode::SelectedIndex, -1)
+      .Property("Text", &TTreeNode::Text, &TTreeNode::SetText);
+  Publish<TTreeNodes>();
+  ColorMembers(WinControlMembers(ControlMembers(Publish<TTreeView>()), true), clWindow, false)
+      .Property("HideSelection", &TTreeView::HideSelection, true)
+      .Property("Indent", &TTreeView::Indent, 19)
+      .Property("Items", &TTreeView::Items, &TTreeView::SetItems)
+      .Property("ReadOnly", &TTreeView::ReadOnly, false)
+      .Property("ShowButtons", &TTreeView::ShowButtons, true)
+      .Property("ShowLines", &TTreeView::ShowLines, true)
+      .Property("ShowRoot", &TTreeView::ShowRoot, true);
 }

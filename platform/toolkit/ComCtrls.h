@@ -1,6 +1,6 @@
 #pragma once
 // The common controls: page controls with their tab sheets, list views,
-// status bars, progress bars and tool bars.
+// status bars, progress bars, tool bars and tree views.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -481,6 +481,106 @@ class TToolBar : public TWinControl {
   void AlignControls() override;
   void DefaultHandler(TMessage& message) override;
   void Paint(TCanvas& canvas) override;
+};
+
+// Tree views.
+
+class TTreeNodes;
+class TTreeView;
+
+// A node of a tree view: its text and its place among all the nodes, which
+// the view keeps in one list, every node followed by its descendants.
+class TTreeNode : public TPersistent {
+  KR_CLASS(TTreeNode, TPersistent)
+
+ public:
+  explicit TTreeNode(TTreeNodes* owner);
+  void Assign(TPersistent* source) override;
+  TTreeNodes* Owner() const { return owner_; }
+  const AnsiString& Text() const { return text_; }
+  void SetText(const AnsiString& value) { text_ = value; }
+  TTreeNode* Parent() const { return parent_; }
+  // 0 for a node at the top.
+  int Level() const;
+  // The place among all the nodes.
+  int AbsoluteIndex() const;
+  // The children, not the deeper descendants.
+  int Count() const;
+  TTreeNode* Item(int index) const;  // raises EListError outside 0 .. Count() - 1
+  int ImageIndex = -1;
+  int SelectedIndex = -1;
+  void* Data = nullptr;
+
+ private:
+  friend class TTreeNodes;
+
+  TTreeNodes* owner_;
+  TTreeNode* parent_ = nullptr;
+  AnsiString text_;
+};
+
+class TTreeNodes : public TPersistent {
+  KR_CLASS(TTreeNodes, TPersistent)
+
+ public:
+  explicit TTreeNodes(TTreeView* owner = nullptr);
+  ~TTreeNodes() override;
+  void Assign(TPersistent* source) override;
+  TTreeView* Owner() const { return owner_; }
+  // All the nodes, at every level.
+  int Count() const { return static_cast<int>(nodes_.size()); }
+  // By absolute index; raises EListError outside 0 .. Count() - 1.
+  TTreeNode* Item(int index) const;
+  // A node after the last of sibling's level (at the top when sibling is null).
+  TTreeNode* Add(TTreeNode* sibling, const AnsiString& text);
+  // A node after the last child of parent (at the top when parent is null).
+  TTreeNode* AddChild(TTreeNode* parent, const AnsiString& text);
+  // Removes the node with its descendants.
+  void Delete(TTreeNode* node);
+  void Clear();
+  int IndexOf(const TTreeNode* node) const;
+  // One line per node, as many tabs before its text as its level.
+  AnsiString Text() const;
+  // Reads such lines; a line deeper by more than one level than the one
+  // before it raises EListError.
+  void SetText(const AnsiString& text);
+
+ private:
+  friend class TTreeNode;
+
+  // Where the last descendant of node ends in the list.
+  size_t SubtreeEnd(size_t index) const;
+
+  TTreeView* owner_;
+  std::vector<TTreeNode*> nodes_;
+};
+
+class TTreeView : public TWinControl {
+  KR_CLASS(TTreeView, TWinControl)
+
+ public:
+  explicit TTreeView(TComponent* owner);
+  ~TTreeView() override;
+
+  TTreeNodes* Items() const { return items_; }
+  void SetItems(TTreeNodes* value);
+  TTreeNode* Selected() const { return selected_; }
+  void SetSelected(TTreeNode* node) { selected_ = node; }
+  bool HideSelection = true;
+  int Indent = 19;
+  bool ReadOnly = false;
+  bool ShowButtons = true;
+  bool ShowLines = true;
+  bool ShowRoot = true;
+
+ protected:
+  void Paint(TCanvas& canvas) override;
+
+ private:
+  friend class TTreeNodes;
+
+  TTreeNodes* items_;
+  TTreeNode* selected_ = nullptr;
 };
 
 void RegisterComCtrlsClasses();

@@ -259,8 +259,12 @@ void TControl::DefaultHandler(TMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       TMouseButton button = message.Msg == WM_LBUTTONDOWN ? mbLeft : mbRight;
+      // Only a shown form's windows can be clicked into.
       if (button == mbLeft && ControlStyle.Contains(csFocusOnClick))
-        if (auto* windowed = As<TWinControl>(this); windowed && windowed->CanFocus()) windowed->SetFocus();
+        if (auto* windowed = As<TWinControl>(this); windowed && windowed->CanFocus()) {
+          TForm* form = GetParentForm(windowed);
+          if (form && form->Visible() && form->Enabled()) windowed->SetFocus();
+        }
       if (button == mbLeft) mousePressed_ = ControlStyle.Contains(csClickEvents);
       MouseDown(button, shift + TShiftState{button == mbLeft ? ssLeft : ssRight}, x, y);
       break;
@@ -588,7 +592,8 @@ void TWinControl::DefaultHandler(TMessage& message) {
     }
     case CN_CHAR:
       if (!WantsChars())
-        if (TForm* form = GetParentForm(this)) message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
+        if (TForm* form = GetParentForm(this))
+          message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
       break;
     case CM_DIALOGKEY:
       message.Result = DialogKey(message);
@@ -660,7 +665,8 @@ void RegisterControlsClasses() {
   RegisterMethodType<TKeyPressEvent>("TKeyPressEvent");
   RegisterMethodType<TMouseEvent>("TMouseEvent");
   RegisterMethodType<TMouseMoveEvent>("TMouseMoveEvent");
-  RegisterEnumType<TShiftStateFlag>("TShiftStateFlag", {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"});
+  RegisterEnumType<TShiftStateFlag>("TShiftStateFlag",
+                                    {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"});
   RegisterSetType<TShiftState>("TShiftState");
   RegisterEnumType<TMouseButton>("TMouseButton", {"mbLeft", "mbRight", "mbMiddle"});
   RegisterEnumType<TBiDiMode>("TBiDiMode",
@@ -673,4 +679,6 @@ void RegisterControlsClasses() {
       .Property("Height", &TControl::Height, &TControl::SetHeight)
       .Property("Hint", &TControl::Hint);
   Publish<TWinControl>();
+  // A form's resource sets its font, which its controls follow.
+  Publish<TForm>().Property("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
 }

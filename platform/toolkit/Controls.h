@@ -17,7 +17,9 @@ class TCanvas;
 class TFont;
 class TPopupMenu;
 
-class EInvalidOperation : public Exception { using Exception::Exception; };
+class EInvalidOperation : public Exception {
+  using Exception::Exception;
+};
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;

@@ -31,8 +31,8 @@ void TCustomPanel::Paint(TCanvas& canvas) {
   auto bevel = [&canvas, &r, this](TBevelCut cut) {
     if (cut == bvNone) return;
     if (cut != bvSpace)
-      canvas.Frame3D(r, cut == bvLowered ? clBtnShadow : clBtnHighlight, cut == bvLowered ? clBtnHighlight : clBtnShadow,
-                     BevelWidth);
+      canvas.Frame3D(r, cut == bvLowered ? clBtnShadow : clBtnHighlight,
+                     cut == bvLowered ? clBtnHighlight : clBtnShadow, BevelWidth);
     r = InflateRect(r, -BevelWidth, -BevelWidth);
   };
   if (BorderStyle == bsSingle) {
@@ -220,8 +220,8 @@ void TImage::Paint(TCanvas& canvas) {
   if (Stretch) {
     r = ClientRect();
     if (Proportional) {
-      double scale = std::min(static_cast<double>(Width()) / graphic->Width(),
-                              static_cast<double>(Height()) / graphic->Height());
+      double scale =
+          std::min(static_cast<double>(Width()) / graphic->Width(), static_cast<double>(Height()) / graphic->Height());
       r = Bounds(0, 0, static_cast<int>(graphic->Width() * scale), static_cast<int>(graphic->Height() * scale));
     }
   }
@@ -273,8 +273,8 @@ void TBevel::Paint(TCanvas& canvas) {
 
 void RegisterExtCtrlsClasses() {
   RegisterEnumType<TBevelCut>("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
-  RegisterEnumType<TBevelShape>("TBevelShape",
-                                {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"});
+  RegisterEnumType<TBevelShape>(
+      "TBevelShape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"});
   RegisterEnumType<TBevelStyle>("TBevelStyle", {"bsLowered", "bsRaised"});
 
   Publish<TCustomPanel>();

@@ -1,5 +1,7 @@
 #include "platform/toolkit/Forms.h"
 
+#include "platform/toolkit/Graphics.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -302,6 +304,23 @@ void TForm::DefaultHandler(TMessage& message) {
     default:
       TWinControl::DefaultHandler(message);
   }
+}
+
+namespace {
+TFont* ScreenFont(std::unique_ptr<TFont>& font) {
+  if (!font) font.reset(New<TFont>());
+  return font.get();
+}
+}  // namespace
+
+TFont* TScreen::IconFont() { return ScreenFont(iconFont_); }
+TFont* TScreen::HintFont() { return ScreenFont(hintFont_); }
+TFont* TScreen::MenuFont() { return ScreenFont(menuFont_); }
+
+void TApplication::SetShowHint(bool value) {
+  if (value == showHint_) return;
+  showHint_ = value;
+  if (value) ++hintWindowCount_;
 }
 
 TForm* TScreen::Forms(int index) const {

@@ -6,6 +6,7 @@
 // step asks the installed UI driver (UIDriver.h), so nothing needs a display.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -144,6 +145,10 @@ class TScreen {
   TWinControl* ActiveControl() const;
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
+  // The fonts of icon titles, hints and menus.
+  TFont* IconFont();
+  TFont* HintFont();
+  TFont* MenuFont();
 
  private:
   friend class TForm;
@@ -161,6 +166,7 @@ class TScreen {
   TForm* activeForm_ = nullptr;
   HWND foreground_ = 0;
   int pixelsPerInch_ = 96;
+  std::unique_ptr<TFont> iconFont_, hintFont_, menuFont_;
 };
 
 class TApplication {
@@ -189,6 +195,10 @@ class TApplication {
 
   AnsiString Title;
   int HintHidePause = 2500;  // milliseconds
+  bool ShowHint() const { return showHint_; }
+  // Switching hints on makes a new hint window, which takes the screen's hint font.
+  void SetShowHint(bool value);
+  int HintWindowCount() const { return hintWindowCount_; }
   TExceptionEvent OnException;
 
  private:
@@ -201,6 +211,8 @@ class TApplication {
   std::mutex lock_;  // posting is allowed from any thread
   std::deque<TQueuedMessage> queue_;
   bool terminated_ = false;
+  bool showHint_ = true;
+  int hintWindowCount_ = 1;
 };
 
 extern TScreen* const Screen;

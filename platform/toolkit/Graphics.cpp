@@ -51,9 +51,10 @@ AnsiString ToUtf8(const AnsiString& text) { return ConvertCodePage(text, CP_ACP,
 void EnsureFontAliases() {
   static std::once_flag once;
   std::call_once(once, [] {
-    static const char* const names[] = {
-        "宋体", "新宋体", "新细明体", "新細明體", "细明体", "細明體", "黑体", "黑體", "楷体", "標楷體", "标楷体",
-        "仿宋", "微软雅黑", "MingLiU", "PMingLiU", "SimSun", "NSimSun", "SimHei", "KaiTi", "Microsoft YaHei"};
+    static const char* const names[] = {"宋体",   "新宋体",  "新细明体", "新細明體", "细明体",
+                                        "細明體", "黑体",    "黑體",     "楷体",     "標楷體",
+                                        "标楷体", "仿宋",    "微软雅黑", "MingLiU",  "PMingLiU",
+                                        "SimSun", "NSimSun", "SimHei",   "KaiTi",    "Microsoft YaHei"};
     std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>";
     for (const char* name : names)
       xml += std::string("<alias binding=\"same\"><family>") + name +
@@ -70,10 +71,10 @@ PangoFontDescription* DescriptionOf(const TFont& font) {
   pango_font_description_set_family(description, ToUtf8(font.Name()).c_str());
   int pixels = std::abs(font.Height());
   pango_font_description_set_absolute_size(description, std::max(1, pixels) * PANGO_SCALE);
-  pango_font_description_set_weight(description, font.Style().Contains(fsBold) ? PANGO_WEIGHT_BOLD
-                                                                               : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(description, font.Style().Contains(fsItalic) ? PANGO_STYLE_ITALIC
-                                                                                : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(description,
+                                    font.Style().Contains(fsBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description,
+                                   font.Style().Contains(fsItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return description;
 }
 
@@ -95,7 +96,8 @@ PangoLayout* MakeLayout(cairo_t* cr, const TFont& font, const AnsiString& text, 
   AnsiString utf8 = ToUtf8(text);
   pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
   PangoAttrList* attributes = pango_attr_list_new();
-  if (font.Style().Contains(fsUnderline)) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font.Style().Contains(fsUnderline))
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font.Style().Contains(fsStrikeOut)) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
   if (underlinedChar >= 0) {
     AnsiString before = ToUtf8(text.substr(0, static_cast<size_t>(underlinedChar)));
@@ -434,8 +436,8 @@ void TBitmap::PixelToBits(int x, int y, TColor color) const {
       break;
     }
     case pf16bit: {
-      uint16_t v = static_cast<uint16_t>(((GetRValue(rgb) >> 3) << 11) | ((GetGValue(rgb) >> 2) << 5) |
-                                         (GetBValue(rgb) >> 3));
+      uint16_t v =
+          static_cast<uint16_t>(((GetRValue(rgb) >> 3) << 11) | ((GetGValue(rgb) >> 2) << 5) | (GetBValue(rgb) >> 3));
       row[x * 2] = static_cast<uint8_t>(v & 0xFF);
       row[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
       break;
@@ -492,8 +494,8 @@ void TBitmap::SurfaceToBits() const {
 }
 
 void TBitmap::BitsToSurface() const {
-  if (surface_ && (cairo_image_surface_get_width(surface_) != width_ ||
-                   cairo_image_surface_get_height(surface_) != height_)) {
+  if (surface_ &&
+      (cairo_image_surface_get_width(surface_) != width_ || cairo_image_surface_get_height(surface_) != height_)) {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
   }
@@ -690,9 +692,7 @@ class TCanvas::TDrawing {
 
 TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {}
 
-TCanvas::TCanvas(cairo_surface_t* surface) : TCanvas() {
-  surface_ = cairo_surface_reference(surface);
-}
+TCanvas::TCanvas(cairo_surface_t* surface) : TCanvas() { surface_ = cairo_surface_reference(surface); }
 
 TCanvas::~TCanvas() {
   delete font_;
@@ -959,8 +959,8 @@ int TCanvas::DrawText(const AnsiString& text, TRect& rect, uint32_t flags) {
 
 void TCanvas::PaintSurface(cairo_surface_t* source, const TRect& sourceRect, const TRect& dest, TColor transparent) {
   if (sourceRect.IsEmpty() || dest.IsEmpty()) return;
-  cairo_surface_t* image = transparent == clNone ? cairo_surface_reference(source)
-                                                 : MaskedCopy(source, sourceRect, transparent);
+  cairo_surface_t* image =
+      transparent == clNone ? cairo_surface_reference(source) : MaskedCopy(source, sourceRect, transparent);
   int offsetX = transparent == clNone ? sourceRect.Left : 0;
   int offsetY = transparent == clNone ? sourceRect.Top : 0;
   {
@@ -998,9 +998,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
   cairo_surface_t* from = source->BeginDraw();
   if (!from) return;
   // A canvas copying onto itself reads from a snapshot.
-  cairo_surface_t* snapshot = cairo_surface_create_similar_image(from, CAIRO_FORMAT_RGB24,
-                                                                 cairo_image_surface_get_width(from),
-                                                                 cairo_image_surface_get_height(from));
+  cairo_surface_t* snapshot = cairo_surface_create_similar_image(
+      from, CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(from), cairo_image_surface_get_height(from));
   cairo_t* cr = cairo_create(snapshot);
   cairo_set_source_surface(cr, from, 0, 0);
   cairo_paint(cr);

@@ -24,7 +24,9 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
-class EInvalidGraphic : public Exception { using Exception::Exception; };
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;

@@ -13,6 +13,7 @@ KR_IMPLEMENT_CLASS(TStringGrid)
 TCustomGrid::TCustomGrid(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 320, 120);
   SetColor(clWindow);
+  SetParentColor(false);
   TabStop = true;
   ControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csFocusOnClick};
 }
@@ -65,7 +66,8 @@ void TCustomGrid::SetDefaultRowHeight(int value) {
 }
 
 int TCustomGrid::ColWidths(int col) const {
-  return col >= 0 && col < static_cast<int>(colWidths_.size()) ? colWidths_[static_cast<size_t>(col)] : defaultColWidth_;
+  return col >= 0 && col < static_cast<int>(colWidths_.size()) ? colWidths_[static_cast<size_t>(col)]
+                                                               : defaultColWidth_;
 }
 
 void TCustomGrid::SetColWidths(int col, int width) {
@@ -76,7 +78,7 @@ void TCustomGrid::SetColWidths(int col, int width) {
 
 int TCustomGrid::RowHeights(int row) const {
   return row >= 0 && row < static_cast<int>(rowHeights_.size()) ? rowHeights_[static_cast<size_t>(row)]
-                                                                 : defaultRowHeight_;
+                                                                : defaultRowHeight_;
 }
 
 void TCustomGrid::SetRowHeights(int row, int height) {
@@ -229,7 +231,9 @@ void TStringGrid::SetObjects(int col, int row, TObject* value) {
 }
 
 void TStringGrid::Trim() {
-  auto outside = [this](const auto& entry) { return entry.first.first >= ColCount() || entry.first.second >= RowCount(); };
+  auto outside = [this](const auto& entry) {
+    return entry.first.first >= ColCount() || entry.first.second >= RowCount();
+  };
   std::erase_if(cells_, outside);
   std::erase_if(objects_, outside);
 }
@@ -266,10 +270,10 @@ void TStringGrid::DrawCell(TCanvas& canvas, int col, int row, const TRect& rect,
 }
 
 void RegisterGridsClasses() {
-  RegisterEnumType<TGridOption>("TGridOption", {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine",
-                                                "goRangeSelect", "goDrawFocusSelected", "goRowSizing", "goColSizing",
-                                                "goRowMoving", "goColMoving", "goEditing", "goTabs", "goRowSelect",
-                                                "goAlwaysShowEditor", "goThumbTracking"});
+  RegisterEnumType<TGridOption>(
+      "TGridOption", {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+                      "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing",
+                      "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"});
   RegisterSetType<TGridOptions>("TGridOptions");
   RegisterEnumType<TGridDrawStateFlag>("TGridDrawStateFlag", {"gdSelected", "gdFocused", "gdFixed"});
   RegisterSetType<TGridDrawState>("TGridDrawState");

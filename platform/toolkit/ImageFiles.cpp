@@ -2,13 +2,12 @@
 
 #include <cairo.h>
 #include <gif_lib.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "platform/toolkit/Graphics.h"
 
@@ -166,8 +165,10 @@ void ReadBMP(const AnsiString& b, TBitmap& bitmap) {
 }
 
 AnsiString WriteBMP(const TBitmap& bitmap) {
-  int bitCount = bitmap.PixelFormat() == pf1bit ? 1 : bitmap.PixelFormat() == pf16bit ? 16
-                                                  : bitmap.PixelFormat() == pf32bit ? 32 : 24;
+  int bitCount = bitmap.PixelFormat() == pf1bit    ? 1
+                 : bitmap.PixelFormat() == pf16bit ? 16
+                 : bitmap.PixelFormat() == pf32bit ? 32
+                                                   : 24;
   uint32_t extra = bitCount == 1 ? 8 : bitCount == 16 ? 12 : 0;
   uint32_t stride = static_cast<uint32_t>(bitmap.BytesPerScanLine());
   uint32_t dataOffset = 14 + 40 + extra;
@@ -200,8 +201,7 @@ AnsiString WriteBMP(const TBitmap& bitmap) {
     Put32(b, 0x07E0);
     Put32(b, 0x001F);
   }
-  for (int y = bitmap.Height() - 1; y >= 0; --y)
-    b.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), stride);
+  for (int y = bitmap.Height() - 1; y >= 0; --y) b.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), stride);
   return b;
 }
 

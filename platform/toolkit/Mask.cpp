@@ -8,7 +8,9 @@ KR_IMPLEMENT_CLASS(TCustomMaskEdit)
 KR_IMPLEMENT_CLASS(TMaskEdit)
 
 namespace {
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80; }
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsRequired(char maskChar) { return maskChar == 'L' || maskChar == 'A' || maskChar == 'C' || maskChar == '0'; }
 

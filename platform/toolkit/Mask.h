@@ -13,7 +13,9 @@
 
 #include "platform/toolkit/StdCtrls.h"
 
-class EDBEditError : public Exception { using Exception::Exception; };
+class EDBEditError : public Exception {
+  using Exception::Exception;
+};
 
 class TCustomMaskEdit : public TCustomEdit {
   KR_CLASS(TCustomMaskEdit, TCustomEdit)

@@ -138,19 +138,19 @@ void RegisterMenusClasses() {
   RegisterSetParentComponent(TMenuItem::StaticClass(), [](TComponent* child, TComponent* parent) {
     static_cast<TMenuItem*>(child)->SetParentComponent(parent);
   });
-  RegisterGetChildComponents(TMenu::StaticClass(), [](TComponent* parent, TComponent* root, std::vector<TComponent*>& children) {
-    TMenuItem* items = static_cast<TMenu*>(parent)->Items();
-    for (int i = 0; i < items->Count(); ++i)
-      if (items->Items(i)->Owner() == root) children.push_back(items->Items(i));
-  });
-  RegisterGetChildComponents(TMenuItem::StaticClass(), [](TComponent* parent, TComponent* root, std::vector<TComponent*>& children) {
-    auto* item = static_cast<TMenuItem*>(parent);
-    for (int i = 0; i < item->Count(); ++i)
-      if (item->Items(i)->Owner() == root) children.push_back(item->Items(i));
-  });
-  Publish<TMenu>();
+  RegisterGetChildComponents(TMenu::StaticClass(),
+                             [](TComponent* parent, TComponent* root, std::vector<TComponent*>& children) {
+                               TMenuItem* items = static_cast<TMenu*>(parent)->Items();
+                               for (int i = 0; i < items->Count(); ++i)
+                                 if (items->Items(i)->Owner() == root) children.push_back(items->Items(i));
+                             });
+  RegisterGetChildComponents(TMenuItem::StaticClass(),
+                             [](TComponent* parent, TComponent* root, std::vector<TComponent*>& children) {
+                               auto* item = static_cast<TMenuItem*>(parent);
+                               for (int i = 0; i < item->Count(); ++i)
+                                 if (item->Items(i)->Owner() == root) children.push_back(item->Items(i));
+                             });
+  Publish<TMenu>().Property("OwnerDraw", &TMenu::OwnerDraw, false);
   Publish<TMainMenu>();
-  Publish<TPopupMenu>()
-      .Property("AutoPopup", &TPopupMenu::AutoPopup, true)
-      .Event("OnPopup", &TPopupMenu::OnPopup);
+  Publish<TPopupMenu>().Property("AutoPopup", &TPopupMenu::AutoPopup, true).Event("OnPopup", &TPopupMenu::OnPopup);
 }

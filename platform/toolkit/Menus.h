@@ -70,6 +70,8 @@ class TMenu : public TComponent {
   explicit TMenu(TComponent* owner);
   void BeforeDestruction() override;
   TMenuItem* Items() const { return items_; }
+  // The form draws the items itself (texts in another code page).
+  bool OwnerDraw = false;
 
  private:
   TMenuItem* items_;

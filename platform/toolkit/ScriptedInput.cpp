@@ -68,7 +68,8 @@ void PressKey(uint16_t key, TShiftState shift) {
   bool taken = Deliver(target, CN_KEYDOWN, key, Shift(shift)) != 0;
   if (!taken) {
     Deliver(Alive(handle), WM_KEYDOWN, key, Shift(shift));
-    if (typed && !shift.Contains(ssAlt)) Deliver(Alive(handle), WM_CHAR, static_cast<unsigned char>(typed), Shift(shift));
+    if (typed && !shift.Contains(ssAlt))
+      Deliver(Alive(handle), WM_CHAR, static_cast<unsigned char>(typed), Shift(shift));
   }
   Deliver(FocusedControl(), WM_KEYUP, key, Shift(shift));
 }

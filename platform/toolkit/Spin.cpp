@@ -36,8 +36,8 @@ void TSpinEdit::DownClick() {
 }
 
 bool TSpinEdit::IsValidChar(char key) const {
-  bool valid = (key >= '0' && key <= '9') || key == '+' || key == '-' ||
-               (static_cast<unsigned char>(key) < 0x20 && key != '\r');
+  bool valid =
+      (key >= '0' && key <= '9') || key == '+' || key == '-' || (static_cast<unsigned char>(key) < 0x20 && key != '\r');
   if (!EditorEnabled) valid = static_cast<unsigned char>(key) < 0x20 && key != '\r' && key != '\b';
   return valid;
 }

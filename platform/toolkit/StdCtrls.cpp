@@ -214,6 +214,7 @@ void TCustomLabel::DefaultHandler(TMessage& message) {
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 121, 21);
   SetColor(clWindow);
+  SetParentColor(false);
   TabStop = true;
   ControlStyle.Include(csFocusOnClick);
 }
@@ -460,7 +461,8 @@ void TCustomMemo::SetCaretPos(TPoint value) {
   std::vector<AnsiString> lines = SplitLines(Text());
   int offset = 0;
   int line = std::clamp(value.Y, 0, std::max(0, static_cast<int>(lines.size()) - 1));
-  for (int i = 0; i < line && i < static_cast<int>(lines.size()); ++i) offset += static_cast<int>(lines[static_cast<size_t>(i)].size()) + 2;
+  for (int i = 0; i < line && i < static_cast<int>(lines.size()); ++i)
+    offset += static_cast<int>(lines[static_cast<size_t>(i)].size()) + 2;
   int width = lines.empty() ? 0 : static_cast<int>(lines[static_cast<size_t>(line)].size());
   SetSelStart(offset + std::clamp(value.X, 0, width));
 }
@@ -506,6 +508,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), items_
   items_->OnChange = TNotifyEvent::Bind<&TCustomComboBox::ItemsChanged>(this);
   SetBounds(0, 0, 145, 21);
   SetColor(clWindow);
+  SetParentColor(false);
   TabStop = true;
   ControlStyle = {csCaptureMouse, csDoubleClicks, csFocusOnClick};
 }
@@ -631,7 +634,9 @@ void TCustomComboBox::KeyPress(char& key) {
     return;
   }
   if (key == '\b') {
-    if (!editText_.empty()) editText_.erase(editText_.size() - static_cast<size_t>(CharBefore(editText_, static_cast<int>(editText_.size()))));
+    if (!editText_.empty())
+      editText_.erase(editText_.size() -
+                      static_cast<size_t>(CharBefore(editText_, static_cast<int>(editText_.size()))));
   } else if (static_cast<unsigned char>(key) >= 0x20) {
     if (MaxLength > 0 && static_cast<int>(editText_.size()) >= MaxLength) return;
     editText_ += CharCase == ecUpperCase ? UpperAscii(key) : CharCase == ecLowerCase ? LowerAscii(key) : key;
@@ -669,6 +674,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner), items_(n
   items_->OnChange = TNotifyEvent::Bind<&TCustomListBox::ItemsChanged>(this);
   SetBounds(0, 0, 121, 97);
   SetColor(clWindow);
+  SetParentColor(false);
   TabStop = true;
   ControlStyle = {csCaptureMouse, csDoubleClicks, csFocusOnClick};
 }
@@ -909,7 +915,8 @@ void TRadioButton::SetChecked(bool value) {
   if (!value) return;
   if (Parent())
     for (int i = 0; i < Parent()->ControlCount(); ++i)
-      if (auto* sibling = As<TRadioButton>(Parent()->Controls(i)); sibling && sibling != this) sibling->SetChecked(false);
+      if (auto* sibling = As<TRadioButton>(Parent()->Controls(i)); sibling && sibling != this)
+        sibling->SetChecked(false);
   if (!ClicksDisabled()) Click();
 }
 
@@ -959,8 +966,8 @@ void RegisterStdCtrlsClasses() {
   RegisterEnumType<TTextLayout>("TTextLayout", {"tlTop", "tlCenter", "tlBottom"});
   RegisterEnumType<TEditCharCase>("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
   RegisterEnumType<TScrollStyle>("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
-  RegisterEnumType<TComboBoxStyle>("TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
-                                                      "csOwnerDrawVariable"});
+  RegisterEnumType<TComboBoxStyle>(
+      "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
   RegisterEnumType<TListBoxStyle>("TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"});
   RegisterEnumType<TCheckBoxState>("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Graphics.h"
@@ -763,6 +764,12 @@ void DrawBarcodeImage(const AnsiString& text, TBarcodeImage& image, bool showTex
     const int x = static_cast<int>((symbolWidth + barcode->Left()) / (2 * n) * (2.0 * static_cast<double>(i) - 1));
     canvas->TextOut(x, y, AnsiString(1, text[i - 1]));
   }
+}
+
+void DrawBarcodeImage(const AnsiString& text, TQRImage* image, bool showText, TfrBarcodeType typ) {
+  TBarcodeImage target{image->Picture(), image->Font(), image->Width(), image->Height()};
+  DrawBarcodeImage(text, target, showText, typ);
+  image->SetWidth(target.Width);
 }
 
 void RegisterKROP19frbarcodClasses() {

@@ -14,6 +14,7 @@
 class TCanvas;
 class TFont;
 class TPicture;
+class TQRImage;
 
 enum TfrBarcodeType : uint8_t {
   bcCode_2_5_interleaved,
@@ -145,6 +146,8 @@ struct TBarcodeImage {
 // image, with a quiet zone of 10 pixels on each side and, when ShowText is
 // set, the characters under the bars; the image takes the picture's width.
 void DrawBarcodeImage(const AnsiString& text, TBarcodeImage& image, bool showText, TfrBarcodeType typ);
+// The same into a report image, which takes the picture's width.
+void DrawBarcodeImage(const AnsiString& text, TQRImage* image, bool showText, TfrBarcodeType typ);
 
 // Publishes TfrBarcode and its types.
 void RegisterKROP19frbarcodClasses();

@@ -10,6 +10,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Grids.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "tests/library/LogFolders.h"
 
@@ -57,6 +58,8 @@ struct TestForm {
     Grid->SetRowCount(2);
     Grid->SetCells(0, 0, "日期");
     Grid->SetCells(1, 1, "数量");
+    Popup = New<TPopupMenu>(Form);
+    Main = New<TMainMenu>(Form);
   }
   ~TestForm() { Form->Free(); }
   template <class T>
@@ -78,6 +81,8 @@ struct TestForm {
   TListView* Columns;
   TStatusBar* Status;
   TStringGrid* Grid;
+  TPopupMenu* Popup;
+  TMainMenu* Main;
 };
 
 class DoTranslateTest : public LogFoldersTest {
@@ -167,6 +172,28 @@ TEST_F(DoTranslateTest, ChangeType4ConvertsOnlyTheFormsCaption) {
   EXPECT_EQ(form_.DropDown->Style(), csOwnerDrawVariable);  // the combo rule is for BIG5 only
   EXPECT_EQ(form_.DropDown->ItemIndex(), 1);
   EXPECT_EQ(form_.List->Style, lbOwnerDrawFixed);
+  EXPECT_TRUE(form_.Popup->OwnerDraw);
+  EXPECT_TRUE(form_.Main->OwnerDraw);
+}
+
+// The screen's fonts follow the interface, and the hint window is made anew
+// so that hints take the new hint font.
+TEST_F(DoTranslateTest, ScreenFontsMenusAndTheHintWindowFollowTheInterface) {
+  const int hintWindows = Application->HintWindowCount();
+  Converter(936, "UICodePage=950\r\n")->DoTranslate(form_.Form, false);
+  for (TFont* font : {Screen->IconFont(), Screen->HintFont(), Screen->MenuFont()}) {
+    EXPECT_EQ(font->Name(), "SimSun");
+    EXPECT_EQ(font->Charset(), CHINESEBIG5_CHARSET);
+  }
+  EXPECT_TRUE(Application->ShowHint());
+  EXPECT_EQ(Application->HintWindowCount(), hintWindows + 1);
+  EXPECT_TRUE(form_.Popup->OwnerDraw);
+  EXPECT_TRUE(form_.Main->OwnerDraw);
+}
+
+TEST_F(DoTranslateTest, AGBInterfaceLeavesMenusAlone) {
+  Converter(936, "UICodePage=936\r\n")->DoTranslate(form_.Form, true);
+  EXPECT_FALSE(form_.Popup->OwnerDraw);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
-#include "platform/toolkit/Graphics.h"
-
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ImageFiles.h"
 
 namespace {
@@ -30,9 +28,9 @@ TEST(GraphicsTest, ScanLinesHoldEachPixelFormatAsTheClassLibraryLaysItOut) {
   bitmap.SetSize(3, 2);
   bitmap.Canvas()->SetPixel(0, 0, RGB(0x10, 0x20, 0x30));
   uint8_t* row = bitmap.ScanLine(0);
-  EXPECT_EQ(bitmap.BytesPerScanLine(), 12);  // 9 bytes padded to 4
+  EXPECT_EQ(bitmap.BytesPerScanLine(), 12);                                                     // 9 bytes padded to 4
   EXPECT_EQ((std::vector<int>{row[0], row[1], row[2]}), (std::vector<int>{0x30, 0x20, 0x10}));  // blue, green, red
-  EXPECT_EQ(row[3], 0xFF);  // new pixels are white
+  EXPECT_EQ(row[3], 0xFF);                                                                      // new pixels are white
 
   bitmap.SetPixelFormat(pf16bit);
   EXPECT_EQ(bitmap.BytesPerScanLine(), 8);
@@ -42,7 +40,7 @@ TEST(GraphicsTest, ScanLinesHoldEachPixelFormatAsTheClassLibraryLaysItOut) {
   bitmap.SetPixelFormat(pf1bit);
   EXPECT_EQ(bitmap.BytesPerScanLine(), 4);
   EXPECT_EQ(bitmap.ScanLine(0)[0] & 0xE0, 0x60);  // dark, white, white: the highest bit first
-  bitmap.ScanLine(1)[0] = 0x40;                     // only the second pixel white
+  bitmap.ScanLine(1)[0] = 0x40;                   // only the second pixel white
   EXPECT_EQ(bitmap.Canvas()->Pixels(0, 1), clBlack);
   EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), clWhite);
   EXPECT_THROW(bitmap.ScanLine(2), EInvalidGraphic);
@@ -54,7 +52,7 @@ TEST(GraphicsTest, CanvasAndScanLinesSeeEachOthersPixels) {
   TCanvas& canvas = *bitmap.Canvas();
   canvas.Brush()->SetColor(clBlue);
   canvas.FillRect(Rect(2, 2, 5, 5));
-  EXPECT_EQ(bitmap.ScanLine(4)[4 * 3], 0xFF);  // blue byte of (4, 4)
+  EXPECT_EQ(bitmap.ScanLine(4)[4 * 3], 0xFF);      // blue byte of (4, 4)
   EXPECT_EQ(bitmap.ScanLine(5)[4 * 3 + 2], 0xFF);  // (4, 5) lies outside: still white
   EXPECT_EQ(bitmap.ScanLine(4)[4 * 3 + 2], 0x00);
   bitmap.ScanLine(0)[0] = 0;  // make (0, 0) green: blue 0, green FF, red FF -> yellow
@@ -137,7 +135,9 @@ TEST(GraphicsTest, FontSizeAndHeightFollowThePixelsPerInch) {
   EXPECT_EQ(changes, 4);
 }
 
-// Writes a 2 x 1 JPEG and a 2 x 1 GIF whose second pixel is the transparent index.
+// A 16 x 16 JPEG, red on the left and blue on the right, big enough for
+// its colours to survive the compression; a 2 x 1 GIF whose second pixel
+// is the transparent index.
 AnsiString MakeJpeg() {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
@@ -146,16 +146,19 @@ AnsiString MakeJpeg() {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 2;
-  info.image_height = 1;
+  info.image_width = 16;
+  info.image_height = 16;
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
-  unsigned char row[] = {250, 0, 0, 0, 0, 250};
-  JSAMPROW rows[] = {row};
-  jpeg_write_scanlines(&info, rows, 1);
+  unsigned char row[16 * 3] = {};
+  for (int x = 0; x < 16; ++x) row[x * 3 + (x < 8 ? 0 : 2)] = 250;
+  for (int y = 0; y < 16; ++y) {
+    JSAMPROW rows[] = {row};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   AnsiString bytes(reinterpret_cast<char*>(buffer), size);
@@ -205,23 +208,20 @@ TEST(GraphicsTest, PicturesLoadEveryFormatByContent) {
   ASSERT_TRUE(ReadFileBytes(png, pngBytes));
   std::vector<TCase> cases = {{"bmp", source.SaveToBytes(), clRed, clBlue},
                               {"png", pngBytes, clRed, clBlue},
-                              {"jpeg", MakeJpeg(), clRed, clBlue},
                               {"gif", MakeGif(), clGreen, clFuchsia}};
   for (const TCase& c : cases) {
     TPicture picture;
     picture.LoadFromBytes(c.Bytes);
     ASSERT_EQ(picture.Width(), 2) << c.Kind;
-    TColor first = picture.Bitmap()->Canvas()->Pixels(0, 0);
-    TColor second = picture.Bitmap()->Canvas()->Pixels(1, 0);
-    // JPEG is lossy: the dominant channel is what counts.
-    if (std::string(c.Kind) == "jpeg") {
-      EXPECT_GT(GetRValue(first), 200) << c.Kind;
-      EXPECT_GT(GetBValue(second), 200) << c.Kind;
-    } else {
-      EXPECT_EQ(first, c.First) << c.Kind;
-      EXPECT_EQ(second, c.Second) << c.Kind;
-    }
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(0, 0), c.First) << c.Kind;
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(1, 0), c.Second) << c.Kind;
   }
+  // JPEG is lossy: the dominant channel is what counts.
+  TPicture jpeg;
+  jpeg.LoadFromBytes(MakeJpeg());
+  ASSERT_EQ(jpeg.Width(), 16);
+  EXPECT_GT(GetRValue(jpeg.Bitmap()->Canvas()->Pixels(2, 8)), 200);
+  EXPECT_GT(GetBValue(jpeg.Bitmap()->Canvas()->Pixels(13, 8)), 200);
   TPicture gif;
   gif.LoadFromBytes(MakeGif());
   EXPECT_TRUE(gif.Graphic()->Transparent());
@@ -246,8 +246,14 @@ TEST(GraphicsTest, DamagedFilesRaiseAndReadNothingBeyondThem) {
   TBitmap bitmap;
   bitmap.SetSize(40, 40);
   AnsiString whole = bitmap.SaveToBytes();
-  std::vector<AnsiString> damaged = {"", "BM", whole.substr(0, 60), whole.substr(0, whole.size() - 1),
-                                     MakeJpeg().substr(0, 20), MakeGif().substr(0, 15), "GIF89a", "not a picture"};
+  std::vector<AnsiString> damaged = {"",
+                                     "BM",
+                                     whole.substr(0, 60),
+                                     whole.substr(0, whole.size() - 1),
+                                     MakeJpeg().substr(0, 20),
+                                     MakeGif().substr(0, 15),
+                                     "GIF89a",
+                                     "not a picture"};
   AnsiString huge = whole;
   huge[18] = '\xFF';  // width 255 + ...: the data cannot hold it
   huge[19] = '\x7F';

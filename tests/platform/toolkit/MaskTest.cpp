@@ -1,7 +1,6 @@
-#include "platform/toolkit/Mask.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/Mask.h"
 #include "platform/toolkit/ScriptedInput.h"
 
 namespace {
@@ -57,8 +56,8 @@ TEST_F(MaskTest, TextIsMatchedToTheLiteralsOrFillsThePositions) {
   EXPECT_EQ(edit->Text(), "20240315");  // without a mask the literals are gone
 }
 
-// The way the required-field check finds what an empty edit shows (Part of
-// the option form base): clear under a mask that drops literals, then put the own mask back.
+// How the required-field check of the option forms finds what an empty edit
+// shows: clear it under a mask that drops literals, then put its own mask back.
 TEST_F(MaskTest, ClearingUnderAnotherMaskLeavesTheBlankText) {
   edit->SetEditMask("9999/99/99;1; ");
   edit->SetText("2024/01/01");

@@ -1,13 +1,13 @@
-#include "platform/toolkit/StdCtrls.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/ExtCtrls.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/ScriptedInput.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/platform/toolkit/Tracer.h"
 
@@ -71,9 +71,9 @@ TEST_F(StdCtrlsTest, TabMovesTheFocusInTabOrderWithExitBeforeEnter) {
   second->SetTabOrder(0);
   PressKey(VK_TAB);
   EXPECT_EQ(FocusedControl(), first);
-  EXPECT_EQ(tracer.Lines, (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond",
-                                                    "exit edtSecond", "enter edtSecond", "exit edtSecond",
-                                                    "enter edtFirst"}));
+  EXPECT_EQ(tracer.Lines,
+            (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond", "exit edtSecond",
+                                      "enter edtSecond", "exit edtSecond", "enter edtFirst"}));
 }
 
 TEST_F(StdCtrlsTest, EnterAndEscPressTheDefaultAndCancelButtonsBeforeTheFormSeesThem) {
@@ -94,8 +94,8 @@ TEST_F(StdCtrlsTest, EnterAndEscPressTheDefaultAndCancelButtonsBeforeTheFormSees
   // Ctrl+Tab is not a dialog key; F1 and F2 are plain keys.
   PressKey(VK_TAB, {ssCtrl});
   PressKey(VK_F2);
-  EXPECT_EQ(log.Lines, (std::vector<std::string>{"down 13", "press 13", "click btnOk", "click btnCancel",
-                                                 "down 9+ctrl", "press 9", "down 113"}));
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{"down 13", "press 13", "click btnOk", "click btnCancel", "down 9+ctrl",
+                                                 "press 9", "down 113"}));
   EXPECT_EQ(form->ModalResult(), mrCancel);
   EXPECT_EQ(FocusedControl(), first);
 }

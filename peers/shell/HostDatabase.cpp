@@ -1,0 +1,30 @@
+#include "peers/shell/HostDatabase.h"
+
+#include "peers/appserver/ServerProfile.h"
+#include "peers/appserver/SqlText.h"
+#include "peers/appserver/Storage.h"
+
+THostDatabase::THostDatabase() : THostDatabase(OpenServerStorage(LoadServerSettings())) {}
+
+THostDatabase::THostDatabase(std::unique_ptr<TStorage> storage) : storage_(std::move(storage)) {}
+
+THostDatabase::~THostDatabase() = default;
+
+std::vector<Variant> THostDatabase::Query(const AnsiString& companyDb, const AnsiString& sql,
+                                          const std::vector<Variant>& values, int maxRows) {
+  std::lock_guard<std::mutex> guard(lock_);
+  storage_->UseCompany(companyDb);
+  const TClientStatement statement = TranslateClientSql(sql, storage_->CompanySchema(companyDb), storage_->Dialect());
+  return storage_->Query(statement.Text, values, TStatementOrigin::ClientQuery, maxRows).Rows;
+}
+
+bool THostDatabase::MayBeSignedIn(const AnsiString& user, const AnsiString& company, const AnsiString& companyDb) {
+  try {
+    const auto companies = Query(companyDb, "SELECT CP001 FROM SYSCOMPANY WHERE CP001=? AND CP002=?",
+                                 {Variant(company), Variant(companyDb)}, 1);
+    if (companies.empty()) return false;
+    return !Query(companyDb, "SELECT MF001 FROM $$ADMMF WHERE MF001=?", {Variant(user)}, 1).empty();
+  } catch (const std::exception&) {
+    return false;
+  }
+}

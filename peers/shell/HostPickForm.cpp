@@ -1,0 +1,39 @@
+#include "peers/shell/HostPickForm.h"
+
+#include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/StdCtrls.h"
+
+KR_IMPLEMENT_CLASS(THostPickForm)
+
+THostPickForm::THostPickForm(TComponent* owner) : TForm(owner) {}
+
+void THostPickForm::SetRows(const std::vector<Variant>& rows, const AnsiString& startText) {
+  rows_ = rows;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const Variant& row = rows_[i];
+    AnsiString caption;
+    for (int c = row.LowBound(); c <= row.HighBound(); ++c)
+      caption += (c > row.LowBound() ? " | " : "") + row[c].AsString();
+    auto* button = New<TButton>(this);
+    button->SetName("Row" + IntToStr(static_cast<int>(i) + 1));
+    button->SetParent(this);
+    button->SetCaption(caption);
+    button->Tag = static_cast<int>(i);
+    button->ModalResult = mrOk;
+    button->OnClick = TNotifyEvent::Bind<&THostPickForm::RowClick>(this);
+    if (!startText.empty() && startRow_ == 0 && Pos(startText, row[row.LowBound()].AsString()) == 1)
+      startRow_ = static_cast<int>(i);
+  }
+}
+
+void THostPickForm::RowClick(TObject* sender) { picked_ = static_cast<TComponent*>(sender)->Tag; }
+
+Variant THostPickForm::Pick(bool multi) {
+  picked_ = -1;
+  const TModalResult result = ShowModal();
+  if (rows_.empty()) return Variant();
+  if (result == mrAll && multi) return VarArrayOf(rows_);
+  if (result == mrOk && picked_ < 0) picked_ = startRow_;
+  if (result != mrOk || picked_ < 0) return Variant();
+  return VarArrayOf({rows_[picked_]});
+}

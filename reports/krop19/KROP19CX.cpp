@@ -1,0 +1,65 @@
+// KROP19CX: the work-order report as a program of its own. The option form
+// signs itself in with the stand-alone settings of the shell's settings file
+// and is shown; the suite's host object is created by its class name, as the
+// form asks for it.
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "frame/DLLBaseController.h"
+#include "peers/appserver/AppServer.h"
+#include "peers/shell/HostApplication.h"
+#include "peers/shell/HostDatabase.h"
+#include "peers/shell/PrintingUIDriver.h"
+#include "platform/automation/ComObj.h"
+#include "platform/data/SocketConnection.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/StrUtils.h"
+
+int main(int argc, char** argv) {
+  AnsiString answers;
+  for (int i = 1; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--answers") != 0 || i + 1 >= argc) {
+      std::cerr << "usage: KROP19CX [--answers A,B,...]\n";
+      return 1;
+    }
+    answers = argv[i + 1];
+  }
+  TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
+    if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
+  });
+  RegisterAutomationClass("BrennixWorkCenter.Manager", [] {
+    return new THostApplication(std::make_shared<THostDatabase>(), TShellSettings(), std::cout);
+  });
+  TPrintingUIDriver dialogs(std::cout, answers);
+  SetUIDriver(&dialogs);
+
+  int exitCode = 1;
+  try {
+    TDLLBaseController* controller = GetController();
+    try {
+      controller->HostApp = CreateOleObject("BrennixWorkCenter.Manager");
+    } catch (const std::exception& e) {
+      std::cout << "no host: " << ConvertCodePage(e.what(), CP_ACP, CP_UTF8) << "\n";
+    }
+    // The form signed itself in while it was created; this call only makes it.
+    controller->Initialize(Variant());
+    Variant info;
+    if (controller->GetLoginInfo(info) == 0 && !info[1].AsWideString().empty()) {
+      std::cout << "signed in:";
+      for (int i = info.LowBound(); i <= info.HighBound(); ++i)
+        std::cout << " [" << WideToUtf8(info[i].AsWideString()) << "]";
+      std::cout << "\n";
+      const int32_t modalResult = controller->ShowModal().AsInteger();
+      std::cout << "ShowModal: " << modalResult << "\n";
+      exitCode = 0;
+    } else {
+      std::cout << "the stand-alone sign-in was not taken\n";
+    }
+    controller->Free();
+  } catch (const std::exception& e) {
+    std::cout << "raised: " << ConvertCodePage(e.what(), CP_ACP, CP_UTF8) << "\n";
+  }
+  SetUIDriver(nullptr);
+  return exitCode;
+}

@@ -9,6 +9,7 @@
 
 #include "library/CodeConverter.h"
 #include "library/F2Button.h"
+#include "library/SelectPnl.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/ObjectBroker.h"
 #include "platform/data/SocketConnection.h"
@@ -21,6 +22,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/SysInfo.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
 
 KR_IMPLEMENT_CLASS(TfrmBaseGene)
@@ -320,9 +322,11 @@ bool TfrmBaseGene::CheckConditionComponents(const Variant& conditions) {
   for (int i = names.LowBound(); i <= names.HighBound(); ++i) {
     bool passes = false;
     try {
-      if (TComponent* component = FindComponent(names[i][1].AsString()))
+      if (TComponent* component = FindComponent(names[i][1].AsString())) {
+        passes = component->Is<TSelectPanel>() || component->Is<TCustomComboBox>();
         for (const char* property : valueProperties)
           passes = passes || GetPropInfo(component, property) != nullptr;
+      }
     } catch (const Exception&) {
       passes = false;
     }

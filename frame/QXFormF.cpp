@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "library/CodeConverter.h"
+#include "library/F2Button.h"
 #include "library/LangCommon.h"
 #include "library/LanguageController.h"
 #include "library/LibRTTI.h"
 #include "library/QxrEdit.h"
+#include "library/SelectPnl.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Variant.h"
 #include "platform/toolkit/Buttons.h"
@@ -93,6 +95,11 @@ void TQXForm::PrepareComponent(TComponent* component) {
     SetPropValueIncludeSub(component, "Font.Name", Variant(AnsiString("Tahoma")));
   }
   if (auto* edit = As<TQxBtnDBEdit>(component)) GiveDisabledImage(edit->Button());
+  if (auto* panel = As<TSelectPanel>(component)) {
+    GiveDisabledImage(panel->BeginButton());
+    GiveDisabledImage(panel->FinalButton());
+    GiveDisabledImage(panel->ListButton());
+  }
   GiveDisabledImage(As<TSpeedButton>(component));
   GiveDisabledImage(As<TBitBtn>(component));
 }

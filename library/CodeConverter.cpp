@@ -1,15 +1,19 @@
 #include "library/CodeConverter.h"
 
+#include "library/SelectPnl.h"
 #include "library/TranslatorU.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/AlignGrid.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/DBCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Grids.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "platform/toolkit/Tabs.h"
 #include "platform/toolkit/TypInfo.h"
 
 KR_IMPLEMENT_CLASS(TCodeConverter)
@@ -215,26 +219,98 @@ void TCodeConverter::TranslateListView(TListView* view) const {
   }
 }
 
+namespace {
+
+void LinesToBig5(const TCodeConverter& converter, TStrings* lines) {
+  if (lines) lines->SetText(converter.GBToBig5(lines->Text()));
+}
+
+void EachLineToBig5(const TCodeConverter& converter, TStrings* lines) {
+  for (int i = 0; i < lines->Count(); ++i) lines->SetStrings(i, converter.GBToBig5(lines->Strings(i)));
+}
+
+// A panel's word list given back through its property, so that the panel
+// lays itself out for the new texts.
+void AssignWordsInBig5(const TCodeConverter& converter, TStrings* words, void (TSelectPanel::*assign)(TStrings*),
+                       TSelectPanel* panel) {
+  TStringList* converted = New<TStringList>();
+  try {
+    for (int i = 0; i < words->Count(); ++i) converted->Add(converter.GBToBig5(words->Strings(i)));
+    (panel->*assign)(converted);
+  } catch (...) {
+    converted->Free();
+    throw;
+  }
+  converted->Free();
+}
+
+void GridLineToBig5(const TCodeConverter& converter, TAlignGridLine* line) {
+  converter.SetUIFont(converter.UIChangeType, line->Font());
+  converter.SetUIFont(converter.UIChangeType, line->FixedFont());
+  LinesToBig5(converter, line->PickList());
+}
+
+// Cells column by column, each column's own fonts and pick list after its
+// cells, then the rows' own fonts and pick lists.
+void AlignGridToBig5(const TCodeConverter& converter, TStringAlignGrid* grid) {
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      grid->SetCells(c, r, converter.GBToBig5(grid->Cells(c, r)));
+      grid->SetCellHint(c, r, converter.GBToBig5(grid->CellHint(c, r)));
+      converter.SetUIFont(converter.UIChangeType, grid->CellFont(c, r));
+      if (TControl* control = grid->CellControl(c, r))
+        LinesToBig5(converter, As<TStrings>(ObjectProperty(control, "Items", TStrings::StaticClass())));
+    }
+    GridLineToBig5(converter, grid->ColumnProps(c));
+  }
+  for (int r = 0; r < grid->RowCount(); ++r) GridLineToBig5(converter, grid->RowProps(r));
+}
+
+}  // namespace
+
 // The steps by class; the first class that matches applies.
 void TCodeConverter::TranslateByClass(TComponent* component, bool withGrids) const {
   bool big5 = UIChangeType == 2;
-  if (auto* view = As<TListView>(component)) {
-    if (big5) TranslateListView(view);
+  if (auto* view = As<TListView>(component); view && big5) return TranslateListView(view);
+  if (auto* tabSet = As<TTabSet>(component); tabSet && big5) {
+    int tabIndex = tabSet->TabIndex();
+    LinesToBig5(*this, tabSet->Tabs());
+    tabSet->SetTabIndex(tabIndex);
+    return;
+  }
+  if (auto* panel = As<TSelectPanel>(component); panel && big5) {
+    EachLineToBig5(*this, panel->ChildHints());
+    AssignWordsInBig5(*this, panel->BeginWords(), &TSelectPanel::SetBeginWords, panel);
+    AssignWordsInBig5(*this, panel->FinalWords(), &TSelectPanel::SetFinalWords, panel);
+    panel->SetHintWord(GBToBig5(panel->HintWord()));
+    if (panel->ListBox) TranslateListView(panel->ListBox);
+    return;
+  }
+  if (auto* combo = As<TComboBox>(component); combo && big5) {
+    if (combo->Style() != csSimple) combo->SetStyle(csOwnerDrawFixed);
+    if (combo->ItemIndex() < 0) combo->SetItemIndex(0);
     return;
   }
   if (auto* menu = As<TMenu>(component); menu && (menu->Is<TPopupMenu>() || menu->Is<TMainMenu>())) {
     menu->OwnerDraw = true;
     return;
   }
-  if (auto* combo = As<TComboBox>(component)) {
-    if (!big5) return;
-    if (combo->Style() != csSimple) combo->SetStyle(csOwnerDrawFixed);
-    if (combo->ItemIndex() < 0) combo->SetItemIndex(0);
+  if (auto* navigator = As<TDBNavigator>(component); navigator && big5) {
+    EachLineToBig5(*this, navigator->Hints());
     return;
   }
-  if (auto* grid = As<TStringGrid>(component); grid && withGrids && big5)
+  if (!withGrids || !big5) return;
+  if (auto* tree = As<TTreeView>(component)) {
+    for (int i = 0; i < tree->Items()->Count(); ++i) {
+      TTreeNode* node = tree->Items()->Item(i);
+      node->SetText(GBToBig5(node->Text()));
+    }
+  } else if (auto* alignGrid = As<TStringAlignGrid>(component)) {
+    AlignGridToBig5(*this, alignGrid);
+  } else if (auto* grid = As<TStringGrid>(component)) {
     for (int c = 0; c < grid->ColCount(); ++c)
       for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(c, r, GBToBig5(grid->Cells(c, r)));
+  }
 }
 
 void TCodeConverter::DoTranslate(TForm* form, bool withGrids) const {

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "library/F2Button.h"
-#include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ControlMessages.h"
@@ -19,29 +18,9 @@ KR_IMPLEMENT_CLASS(TQelListView)
 KR_IMPLEMENT_CLASS(TSelectPanel)
 
 namespace {
-const char* const DefaultChildHints[] = {
-    "用户自定输入方式",       "区间选择-起始信息", "区间选择-起始信息开窗", "区间选择-截止信息",
-    "区间选择-截止信息开窗", "多选-己选择的信息", "多选-信息开窗",         "多选-删除一笔信息",
-    "多选-删除己选信息"};
-
-// Only single-byte letters change: the trail byte of a double-byte
-// character may fall among the ASCII letters and must stay as it is.
-AnsiString UpperSingleByte(const AnsiString& text) {
-  AnsiString result = text;
-  for (size_t i = 0; i < result.size(); ++i) {
-    auto c = static_cast<unsigned char>(result[i]);
-    if (IsDBCSLeadByte(c) && i + 1 < result.size()) {
-      ++i;
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') result[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
-int CompareWithoutCase(const AnsiString& a, const AnsiString& b) {
-  return CompareStr(UpperSingleByte(a), UpperSingleByte(b));
-}
+const char* const DefaultChildHints[] = {"用户自定输入方式",  "区间选择-起始信息",     "区间选择-起始信息开窗",
+                                         "区间选择-截止信息", "区间选择-截止信息开窗", "多选-己选择的信息",
+                                         "多选-信息开窗",     "多选-删除一笔信息",     "多选-删除己选信息"};
 
 AnsiString ColumnText(const TListItem* item, int column) {
   if (column == 0) return item->Caption();
@@ -51,7 +30,9 @@ AnsiString ColumnText(const TListItem* item, int column) {
 
 int Right(const TControl* control) { return control->Left() + control->Width(); }
 int Bottom(const TControl* control) { return control->Top() + control->Height(); }
-void MoveTo(TControl* control, int left, int top) { control->SetBounds(left, top, control->Width(), control->Height()); }
+void MoveTo(TControl* control, int left, int top) {
+  control->SetBounds(left, top, control->Width(), control->Height());
+}
 
 void EnableChildren(TWinControl* parent, bool value) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -163,7 +144,7 @@ void TQelListView::RemoveDuplicates(TCheckDuplicate rule) {
   std::vector<int> doubles;
   for (int i = 0; i < Items()->Count(); ++i) {
     AnsiString caption = Items()->Item(i)->Caption();
-    if (!seen.insert(rule == cd_CaseInsensitive ? UpperSingleByte(caption) : caption).second) doubles.push_back(i);
+    if (!seen.insert(rule == cd_CaseInsensitive ? UpperCase(caption) : caption).second) doubles.push_back(i);
   }
   for (auto index = doubles.rbegin(); index != doubles.rend(); ++index) Items()->Delete(*index);
 }
@@ -294,7 +275,8 @@ TSelectPanel::TSelectPanel(TComponent* owner)
   for (TControl* part : std::initializer_list<TControl*>{rangeArea_, listArea_, beginLabel_, finalLabel_})
     HookPart(part, true, false);
   for (TControl* part : std::initializer_list<TControl*>{edBegin, edFinal, ListBox}) HookPart(part, true, true);
-  for (TControl* part : std::initializer_list<TControl*>{beginButton_, finalButton_, listButton_, deleteButton_, clearButton_})
+  for (TControl* part :
+       std::initializer_list<TControl*>{beginButton_, finalButton_, listButton_, deleteButton_, clearButton_})
     HookPart(part, false, false);
 
   // The default hints reach the parts only when someone assigns the list.
@@ -387,8 +369,8 @@ void TSelectPanel::SetChildHints(TStrings* value) {
 }
 
 void TSelectPanel::ChildHintsChanged(TObject*) {
-  TControl* const parts[] = {choiceBox_,  edBegin,     beginButton_,  edFinal,     finalButton_,
-                             ListBox,     listButton_, deleteButton_, clearButton_};
+  TControl* const parts[] = {choiceBox_, edBegin,     beginButton_,  edFinal,     finalButton_,
+                             ListBox,    listButton_, deleteButton_, clearButton_};
   int count = std::min(childHints_->Count(), static_cast<int>(std::size(parts)));
   for (int i = 0; i < count; ++i) parts[i]->Hint = childHints_->Strings(i);
 }
@@ -744,7 +726,7 @@ TDateTime TSelectPanel::ReadDate(const AnsiString& text) const {
 
 void TSelectPanel::LookupClick(TObject* sender) {
   if (Designing()) return;
-  TWinControl* control = sender == beginButton_ ? static_cast<TWinControl*>(edBegin)
+  TWinControl* control = sender == beginButton_   ? static_cast<TWinControl*>(edBegin)
                          : sender == finalButton_ ? static_cast<TWinControl*>(edFinal)
                                                   : static_cast<TWinControl*>(ListBox);
   if (!control->CanFocus()) return;
@@ -847,7 +829,7 @@ int TSelectPanel::CompareRows(TListItem* item1, TListItem* item2) const {
   int columns[3] = {sortColumn_, 0, 1};
   for (int i = 0; i < 3; ++i) {
     if (i > 0 && columns[i] == sortColumn_) continue;
-    int result = CompareWithoutCase(ColumnText(item1, columns[i]), ColumnText(item2, columns[i]));
+    int result = CompareText(ColumnText(item1, columns[i]), ColumnText(item2, columns[i]));
     if (result != 0) return sortAscending_ ? result : -result;
   }
   return 0;
@@ -855,7 +837,8 @@ int TSelectPanel::CompareRows(TListItem* item1, TListItem* item2) const {
 
 void RegisterSelectPnlClasses() {
   RegisterEnumType<TSelectStyle>("TSelectStyle", {"sp_Range", "sp_Discrete", "sp_UserChoice"});
-  RegisterEnumType<TValueType>("TValueType", {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"});
+  RegisterEnumType<TValueType>("TValueType",
+                               {"vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask"});
   RegisterEnumType<TDateType>("TDateType",
                               {"dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD", "dt_YYYMMDD"});
   RegisterEnumType<TCheckDuplicate>("TCheckDuplicate", {"cd_None", "cd_CheckCase", "cd_CaseInsensitive"});

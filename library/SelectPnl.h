@@ -27,8 +27,7 @@ enum TCheckDuplicate { cd_None, cd_CheckCase, cd_CaseInsensitive };
 
 class TSelectPanel;
 
-using TStyleChangingEvent =
-    TEvent<void(TObject* Sender, TSelectStyle NowStyle, TSelectStyle& NewStyle, bool& Accept)>;
+using TStyleChangingEvent = TEvent<void(TObject* Sender, TSelectStyle NowStyle, TSelectStyle& NewStyle, bool& Accept)>;
 using TStyleChangeEvent = TEvent<void(TObject* Sender, TSelectStyle OldStyle, TSelectStyle NewStyle)>;
 using TDeleteClickEvent = TEvent<void(TObject* Sender, bool& Accept)>;
 using TOpenWinClickEvent = TEvent<void(TSelectPanel* SenderParent, TWinControl* Sender)>;

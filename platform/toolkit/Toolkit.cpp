@@ -1,5 +1,6 @@
 #include "platform/toolkit/Toolkit.h"
 
+#include "platform/toolkit/AlignGrid.h"
 #include "platform/toolkit/Colors.h"
 #include "platform/toolkit/Component.h"
 #include "platform/toolkit/Controls.h"
@@ -9,12 +10,14 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/DBCtrls.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Grids.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Spin.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "platform/toolkit/Tabs.h"
 #include "platform/toolkit/TypInfo.h"
 
 namespace {
@@ -113,6 +116,9 @@ void RegisterToolkitClasses() {
   RegisterSpinClasses();
   RegisterComCtrlsClasses();
   RegisterGridsClasses();
+  RegisterTabsClasses();
+  RegisterDBCtrlsClasses();
+  RegisterAlignGridClasses();
   RegisterIdentMaps();
   RegisterFormResourceFilers();
   InstallFormResourceReader();

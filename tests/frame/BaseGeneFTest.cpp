@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "library/SelectPnl.h"
 #include "platform/automation/AutoObject.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/toolkit/Publish.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "tests/frame/SignInEnvironment.h"
 
 namespace {
@@ -176,6 +178,8 @@ TEST_F(BaseGeneFTest, ConditionsByComponentNeedEveryComponentToTakeAValue) {
   TFormHolder holder;
   New<TValueControl>(holder.Form)->SetName("edtTA001");
   New<TControl>(holder.Form)->SetName("lblTA001");
+  New<TSelectPanel>(holder.Form)->SetName("splTA001");
+  New<TComboBox>(holder.Form)->SetName("cboTA030");
   const auto names = [](std::initializer_list<const char*> list) {
     std::vector<Variant> entries;
     for (const char* name : list) entries.push_back(VarArrayOf({"", name}));
@@ -183,6 +187,7 @@ TEST_F(BaseGeneFTest, ConditionsByComponentNeedEveryComponentToTakeAValue) {
   };
   EXPECT_TRUE(holder.Form->CheckConditionComponents(names({"edtTA001"})));
   EXPECT_TRUE(holder.Form->CheckConditionComponents(names({"EDTta001"})));
+  EXPECT_TRUE(holder.Form->CheckConditionComponents(names({"splTA001", "cboTA030"})));
   EXPECT_FALSE(holder.Form->CheckConditionComponents(names({"edtTA001", "edtNone"})));
   EXPECT_FALSE(holder.Form->CheckConditionComponents(names({"lblTA001"})));
 }

@@ -10,6 +10,7 @@
 #include "library/CodeConverter.h"
 #include "library/F2Button.h"
 #include "library/QxrEdit.h"
+#include "library/SelectPnl.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/Graphics.h"
@@ -128,6 +129,11 @@ class TGlyphForm : public TQXForm {
     lookup = New<TQxBtnDBEdit>(this);
     lookup->Button()->SetGlyph(one.Object);
     empty = Add<TSpeedButton>(nullptr);
+    panel = New<TSelectPanel>(this);
+    for (TF2Button* button : {panel->BeginButton(), panel->FinalButton(), panel->ListButton()}) {
+      button->SetGlyph(one.Object);
+      button->SetNumGlyphs(1);
+    }
   }
   template <class T>
   T* Add(TBitmap* glyph) {
@@ -142,6 +148,7 @@ class TGlyphForm : public TQXForm {
   TBitBtn* bitBtn;
   TQxBtnDBEdit* lookup;
   TSpeedButton* empty;
+  TSelectPanel* panel;
 };
 KR_IMPLEMENT_CLASS(TGlyphForm)
 
@@ -231,6 +238,9 @@ TEST_F(QXFormTest, OneImageGlyphsGetADisabledImageBesideThem) {
       {"lookup button", form->f2->Glyph(), form->f2->NumGlyphs()},
       {"bitmap button", form->bitBtn->Glyph(), form->bitBtn->NumGlyphs()},
       {"lookup edit", form->lookup->Button()->Glyph(), form->lookup->Button()->NumGlyphs()},
+      {"panel begin", form->panel->BeginButton()->Glyph(), form->panel->BeginButton()->NumGlyphs()},
+      {"panel final", form->panel->FinalButton()->Glyph(), form->panel->FinalButton()->NumGlyphs()},
+      {"panel list", form->panel->ListButton()->Glyph(), form->panel->ListButton()->NumGlyphs()},
   };
   for (const TCase& c : cases) {
     ASSERT_EQ(c.Glyph->Width(), 32) << c.Name;

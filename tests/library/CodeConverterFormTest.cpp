@@ -4,14 +4,18 @@
 #include <fstream>
 
 #include "library/CodeConverter.h"
+#include "library/SelectPnl.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/AlignGrid.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/DBCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Grids.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "platform/toolkit/Tabs.h"
 #include "tests/library/LogFolders.h"
 
 namespace {
@@ -194,6 +198,101 @@ TEST_F(DoTranslateTest, ScreenFontsMenusAndTheHintWindowFollowTheInterface) {
 TEST_F(DoTranslateTest, AGBInterfaceLeavesMenusAlone) {
   Converter(936, "UICodePage=936\r\n")->DoTranslate(form_.Form, true);
   EXPECT_FALSE(form_.Popup->OwnerDraw);
+}
+
+// The tab set, the navigator, the tree view, the align grid and the
+// condition panel, added to the form of every kind.
+class DoTranslateMoreClassesTest : public DoTranslateTest {
+ protected:
+  DoTranslateMoreClassesTest() {
+    Tabs = form_.Add<TTabSet>("tabKind");
+    Tabs->Tabs()->SetText("厂内\r\n委外\r\n");
+    Tabs->SetTabIndex(1);
+    Navigator = form_.Add<TDBNavigator>("navLines");
+    Navigator->Hints()->SetText("首笔\r\n\r\n下笔\r\n");
+    Bare = form_.Add<TDBNavigator>("navBare");
+    Tree = form_.Add<TTreeView>("tvwBom");
+    Tree->Items()->AddChild(Tree->Items()->Add(nullptr, "成品"), "零件");
+    Tree->Items()->Add(nullptr, "备料");
+    Grid = form_.Add<TStringAlignGrid>("sagPlan");
+    Grid->SetColCount(2);
+    Grid->SetRowCount(2);
+    Grid->SetCells(0, 0, "日期");
+    Grid->SetCellHint(1, 1, "数量");
+    TFont font;
+    Grid->SetCellFont(1, 0, &font);
+    auto* pick = New<TComboBox>(nullptr);
+    pick->Items()->SetText("单位\r\n");
+    Grid->SetCellControl(1, 1, pick);
+    TStringList list;
+    list.SetText("长\r\n宽\r\n");
+    Grid->ColumnProps(0)->SetFixedFont(&font);
+    Grid->ColumnProps(1)->SetPickList(&list);
+    Grid->RowProps(1)->SetFont(&font);
+    Grid->RowProps(1)->SetPickList(&list);
+    Panel = form_.Add<TSelectPanel>("spnPart");
+    Panel->ChildHints()->SetText("区间\r\n起始号\r\n");
+    Panel->ListBox->Columns()->Add()->Caption = "品号";
+    Panel->ListBox->AddItem({"甲"});
+  }
+
+  TTabSet* Tabs;
+  TDBNavigator* Navigator;
+  TDBNavigator* Bare;
+  TTreeView* Tree;
+  TStringAlignGrid* Grid;
+  TSelectPanel* Panel;
+};
+
+TEST_F(DoTranslateMoreClassesTest, ABig5InterfaceConvertsEveryNewClass) {
+  Converter(936, "UICodePage=950\r\n")->DoTranslate(form_.Form, true);
+  EXPECT_EQ(Tabs->Tabs()->Text(), Big5("廠內\r\n委外\r\n"));
+  EXPECT_EQ(Tabs->TabIndex(), 1);  // set back after the new text cleared it
+  EXPECT_EQ(Navigator->Hints()->Text(), Big5("首筆\r\n\r\n下筆\r\n"));
+  EXPECT_EQ(Bare->Hints()->Count(), 0);
+  EXPECT_EQ(Tree->Items()->Text(), Big5("成品\r\n\t零件\r\n備料\r\n"));
+
+  EXPECT_EQ(Grid->Cells(0, 0), Big5("日期"));
+  EXPECT_EQ(Grid->CellHint(1, 1), Big5("數量"));
+  EXPECT_EQ(Grid->CellFont(1, 0)->Charset(), CHINESEBIG5_CHARSET);
+  EXPECT_EQ(As<TComboBox>(Grid->CellControl(1, 1))->Items()->Text(), Big5("單位\r\n"));
+  for (TFont* font : {Grid->ColumnProps(0)->FixedFont(), Grid->RowProps(1)->Font()}) {
+    EXPECT_EQ(font->Name(), "SimSun");
+    EXPECT_EQ(font->Charset(), CHINESEBIG5_CHARSET);
+  }
+  EXPECT_EQ(Grid->ColumnProps(1)->PickList()->Text(), Big5("長\r\n寬\r\n"));
+  EXPECT_EQ(Grid->RowProps(1)->PickList()->Text(), Big5("長\r\n寬\r\n"));
+  EXPECT_EQ(Grid->ColumnProps(0)->Font(), nullptr);  // fonts a line lacks stay absent
+
+  EXPECT_EQ(Panel->ChildHints()->Strings(0), Big5("區間"));
+  EXPECT_EQ(Panel->ChildHints()->Strings(1), Big5("起始號"));
+  EXPECT_EQ(Panel->edBegin->Hint, Big5("起始號"));  // the hints reach the parts
+  EXPECT_EQ(Panel->BeginWords()->Text(), Big5("起\r\n起\r\n"));
+  EXPECT_EQ(Panel->FinalWords()->Text(), Big5("止\r\n止\r\n"));
+  EXPECT_EQ(Panel->HintWord(), Big5("區間選擇"));
+  EXPECT_EQ(Panel->ListBox->Columns()->Items(0)->Caption, Big5("品號"));
+  EXPECT_EQ(Panel->ListBox->Items()->Item(0)->Caption(), Big5("甲"));
+}
+
+TEST_F(DoTranslateMoreClassesTest, TreesAndAlignGridsOnlyWithGrids) {
+  Converter(936, "UICodePage=950\r\n")->DoTranslate(form_.Form, false);
+  EXPECT_EQ(Tree->Items()->Item(1)->Text(), "零件");
+  EXPECT_EQ(Grid->Cells(0, 0), "日期");
+  EXPECT_EQ(Grid->CellHint(1, 1), "数量");
+  EXPECT_EQ(Grid->ColumnProps(1)->PickList()->Text(), "长\r\n宽\r\n");
+  EXPECT_EQ(Grid->CellFont(1, 0)->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(Tabs->Tabs()->Strings(0), Big5("廠內"));  // the other rules do not wait for WithGrids
+  EXPECT_EQ(Navigator->Hints()->Strings(0), Big5("首筆"));
+}
+
+TEST_F(DoTranslateMoreClassesTest, ChangeType4LeavesTheirTexts) {
+  Converter(950, "UICodePage=936\r\nDBCodePage=936\r\n")->DoTranslate(form_.Form, true);
+  EXPECT_EQ(Tabs->Tabs()->Strings(0), "厂内");
+  EXPECT_EQ(Navigator->Hints()->Strings(0), "首笔");
+  EXPECT_EQ(Tree->Items()->Item(0)->Text(), "成品");
+  EXPECT_EQ(Grid->Cells(0, 0), "日期");
+  EXPECT_EQ(Panel->HintWord(), "区间选择");
+  EXPECT_EQ(Panel->ListBox->Items()->Item(0)->Caption(), "甲");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "library/SelectPnl.h"
-
 #include <gtest/gtest.h>
 
 #include "library/F2Button.h"
+#include "library/SelectPnl.h"
+#include "platform/runtime/StrUtils.h"
+#include "platform/runtime/StringList.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/FormResourceLoader.h"
+#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/TypInfo.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -217,6 +219,8 @@ TEST_F(SelectPnlTest, EditMaskKeepsTheTextOfEdBeginWithoutAChangeEvent) {
 }
 
 TEST_F(SelectPnlTest, StyleChangesSwapTheSizeUnlessVetoed) {
+  FocusControl(*other);  // hiding a focused range would leave the panel
+  events.Calls.clear();
   panel->SetStyle(sp_Discrete);
   EXPECT_EQ(events.Calls, (std::vector<AnsiString>{"changing", "change 0 1"}));
   EXPECT_EQ(events.StyleSeen, sp_Range);  // the old style is still stored during OnStyleChange
@@ -329,13 +333,15 @@ TEST_F(SelectPnlTest, AStreamedStyleComesBeforeUserChoice) {
   EXPECT_EQ(stored->Style(), sp_Discrete);
   SetPropValue(stored, "UseDiscard", Variant(true));
   EXPECT_TRUE(stored->UseDiscard);
-  for (const char* name : {"AutoChangeDateSite", "BeginWords", "ColumnsAutoSize", "CanOpenWin", "CheckDuplicate",
-                           "ChildHints", "ColumnCaptions", "Columns", "DateType", "DateSign", "Discard", "EditMask",
-                           "FinalWords", "GlyphIndex", "HintWord", "HideSelection", "Items", "OtherHeight",
-                           "OtherWidth", "ShowColumnHeader", "SortListBox", "Style", "UseDiscard", "UserChoice",
-                           "UseVertical", "ValueType", "OnTypeClick", "OnClearClick", "OnOpenWinClick",
-                           "OnDeleteClick", "OnStyleChanging", "OnStyleChange", "OnExit", "OnItemSelect",
-                           "OnItemChange", "OnItemChanging", "OnKeyDown", "OnKeyUp", "OnKeyPress", "Caption"})
+  for (
+      const char* name :
+      {"AutoChangeDateSite", "BeginWords",       "ColumnsAutoSize", "CanOpenWin",    "CheckDuplicate", "ChildHints",
+       "ColumnCaptions",     "Columns",          "DateType",        "DateSign",      "Discard",        "EditMask",
+       "FinalWords",         "GlyphIndex",       "HintWord",        "HideSelection", "Items",          "OtherHeight",
+       "OtherWidth",         "ShowColumnHeader", "SortListBox",     "Style",         "UseDiscard",     "UserChoice",
+       "UseVertical",        "ValueType",        "OnTypeClick",     "OnClearClick",  "OnOpenWinClick", "OnDeleteClick",
+       "OnStyleChanging",    "OnStyleChange",    "OnExit",          "OnItemSelect",  "OnItemChange",   "OnItemChanging",
+       "OnKeyDown",          "OnKeyUp",          "OnKeyPress",      "Caption"})
     EXPECT_TRUE(IsPublishedProp(stored, name)) << name;
   EXPECT_TRUE(GetClass("TQelCheckBox") && GetClass("TQelMaskEdit") && GetClass("TQelListView"));
 }
@@ -388,7 +394,7 @@ TEST_F(SelectPnlTest, DisablingReachesEveryPart) {
 
 TEST_F(SelectPnlTest, TheRangeAndTheListAreLaidOutSideBySide) {
   TPanel* area = panel->RangeArea();
-  TControl* row[] = {panel->BeginLabel(), panel->edBegin,  panel->BeginButton(),
+  TControl* row[] = {panel->BeginLabel(), panel->edBegin, panel->BeginButton(),
                      panel->FinalLabel(), panel->edFinal, panel->FinalButton()};
   for (size_t i = 1; i < std::size(row); ++i) {
     EXPECT_GT(row[i]->Left(), row[i - 1]->Left() + row[i - 1]->Width()) << i;

@@ -17,12 +17,12 @@
 
 #include "bench/WorkOrderStatement.h"
 #include "peers/appserver/AppServer.h"
-#include "peers/appserver/AppServerClient.h"
 #include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DataPacket.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/SqlText.h"
 #include "platform/automation/ComObj.h"
+#include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   SignIn(local);
   TAppServerListener listener(settings, Secret);
   listener.Start();
-  Variant remote = TAppServerClient::Connect("127.0.0.1", listener.Port(), Secret);
+  Variant remote = TWireClient::Connect("127.0.0.1", listener.Port(), Secret, "Karvesto.Class1");
   SignIn(remote);
 
   std::printf("\n%-26s %8s %12s %12s %12s %10s %10s\n", "statement", "rows", "sqlite3 s", "in-proc s", "loopback s",

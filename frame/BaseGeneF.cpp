@@ -60,6 +60,9 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQXForm(owner) {
   OnShow = TNotifyEvent::Bind<&TfrmBaseGene::FormShow>(this);
   OnClose = TCloseEvent::Bind<&TfrmBaseGene::FormClose>(this);
   OnDestroy = TNotifyEvent::Bind<&TfrmBaseGene::FormDestroy>(this);
+  OnKeyDown = TKeyEvent::Bind<&TfrmBaseGene::FormKeyDown>(this);
+  OnKeyPress = TKeyPressEvent::Bind<&TfrmBaseGene::FormKeyPress>(this);
+  OnResize = TNotifyEvent::Bind<&TfrmBaseGene::FormResize>(this);
   MainMidas = New<TSocketConnection>(this);
   MainMidas->SetName("MainMidas");
   MainMidas->SupportCallbacks = false;
@@ -73,19 +76,8 @@ void TfrmBaseGene::AfterConstruction() {
     if (auto* button = As<TF2Button>(Components(i))) button->Flat = true;
 }
 
-void TfrmBaseGene::LayoutSystemPage() {}
-
-bool TfrmBaseGene::BuildReportParams() { return false; }
-
-void TfrmBaseGene::SetupOptions() {
-  AnsiString code;
-  GetProgramCodeFromModule(code);
-  SetProgramCode(code);
-}
-
-void TfrmBaseGene::SetRequiredFields(const AnsiString&) {}
-
 void TfrmBaseGene::InitServices() {
+  RecordColours(this);
   ConnectHostServices();
   // The host must offer its version type; the value itself is not used.
   HostApp.Get("VersionType").AsInteger();
@@ -140,22 +132,11 @@ bool TfrmBaseGene::Initialize(const Variant& initParams) {
 
 void TfrmBaseGene::Reserved1() {}
 
-bool TfrmBaseGene::GetConditionValues(Variant&, int32_t) { return true; }
-
 bool TfrmBaseGene::LoadConditionsFromHost(const Variant&) { return false; }
 
 void TfrmBaseGene::Reserved2() {}
 
-bool TfrmBaseGene::GetEnvironmentParams(Variant&, int32_t) { return true; }
-
-bool TfrmBaseGene::GetConditionNames(Variant&, int32_t) { return true; }
-
 void TfrmBaseGene::ApplyRights() {}
-
-void TfrmBaseGene::F2GetData(const AnsiString&, const AnsiString&, const Variant&, const AnsiString&, bool,
-                             Variant& result) {
-  result = Variant();
-}
 
 void TfrmBaseGene::AfterConnectionSetup(TComponent*) {}
 
@@ -367,6 +348,9 @@ void TfrmBaseGene::FormCreate(TObject* sender) {
   ProgramCode.clear();
   ProgramName.clear();
   DateFieldList.clear();
+  OnDateFieldEnter = TNotifyEvent::Bind<&TfrmBaseGene::DateFieldEnter>(this);
+  OnDateFieldExit = TNotifyEvent::Bind<&TfrmBaseGene::DateFieldExit>(this);
+  OnRequiredExit = TNotifyEvent::Bind<&TfrmBaseGene::RequiredExit>(this);
   CheckFailed = false;
   Silent = false;
   LastFocused = this;

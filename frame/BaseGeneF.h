@@ -156,6 +156,71 @@ class TfrmBaseGene : public TQXForm {
   static bool LocateServerLibrary(const AnsiString& programCode, class TStrings* folders, AnsiString& libraryPath,
                                   TfrmBaseGene* form);
 
+  // Required fields (BaseGeneRequired.cpp) and the keys, pages and lookups (BaseGeneKeys.cpp).
+  void RecordColours(TWinControl* control);
+  void RestoreColours(TWinControl* control);
+  void HookRunButtons();
+  void RestoreRunButtons();
+  void RequiredExit(TObject* sender);
+  void RequiredButtonClick(TObject* sender);
+  bool RequiredCheck(const AnsiString& list);
+  bool IsEmptyControl(TComponent* control);
+  AnsiString RequiredFieldList;
+  TNotifyEvent OnRequiredExit;
+  void FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+  void FormKeyPress(TObject* sender, char& key);
+  virtual void F2Lookup(uint16_t key, TWinControl* control);
+  void ShowF2ForSelectPanel(TWinControl* control, const AnsiString& table, const AnsiString& key,
+                            const Variant& params, const AnsiString& startText, bool allColumns);
+  bool IsPageEndControl(TControl* control) const;
+  bool CallHelp();
+  void pgOptionChange(TObject* sender);
+  void pgOptionChanging(TObject* sender, bool& allowChange);
+  void tsOption2Show(TObject* sender);
+  void WMF2Key(TMessage& message);
+  void CMFocusChanged(TMessage& message);
+  // Moving or sizing the form repaints the host window at once, so no stale
+  // image of it stays behind the form.
+  void FormResize(TObject* sender);
+  void WMMove(TMessage& message);
+  bool SystemPageLaidOut = false;
+
+  // Dates in the user's style (BaseGeneDates.cpp) and report parameter arrays (BaseGeneParams.cpp).
+  int32_t GetDateStyle();
+  void GetDateSeparator(AnsiString& sep);
+  void GetDateMask(AnsiString& mask);
+  void GetBlankDate(AnsiString& text);
+  void GetBlankMonth(AnsiString& text);
+  void ToStandardDate(const AnsiString& text, AnsiString& result);
+  void ToStandardMonth(const AnsiString& text, AnsiString& result);
+  // Entering gives the date mask; leaving checks the date, shows E;000005
+  // and gives the first bad edit the focus.
+  bool CheckDateControl(TComponent* control, bool entering);
+  void SetDateFields(const AnsiString& list);
+  void HookDateFields(const AnsiString& list);
+  void UnhookDateFields(const AnsiString& list);
+  void DateFieldEnter(TObject* sender);
+  void DateFieldExit(TObject* sender);
+  void CheckDateFieldEvent(TComponent* component, const AnsiString& eventName);
+  // Without the picker service, or with no date picked, the text stays as it is.
+  void ShowDatePicker(const AnsiString& text, AnsiString& result);
+  TNotifyEvent OnDateFieldEnter;
+  TNotifyEvent OnDateFieldExit;
+  // The style and separator last read from Sys001 and Sys002.
+  int32_t UserDateStyle = 1;
+  AnsiString UserDateSeparator = "/";
+
+  void SetConditionCount(int32_t count);
+  void PutDateRange(const AnsiString& fromText, const AnsiString& toText, Variant& values, int32_t index);
+  // A negative index makes the value the whole of Values.
+  void PutPanelCondition(class TSelectPanel* panel, Variant& values, int32_t index);
+  bool IsPanelRange(const TSelectPanel* panel) const;
+  int32_t ConditionCount = 0;
+  int32_t EnvironmentCount = 0;
+  AnsiString ProgramKind;
+  // [environment, condition names, condition values]; kept when a build fails.
+  Variant ReportParams;
+
  private:
   // Mode 1 and 2 of SetParamValues: the host's values into the named components.
   void ApplyConditionValues(const Variant& conditions);

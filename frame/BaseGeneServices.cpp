@@ -25,8 +25,6 @@ const TCategoryCaption CategoryCaptions[] = {
     {"SYS010", "商品分类方式四", "Inv.Cate.4"},
 };
 
-bool IsFilledArray(const Variant& value) { return value.IsArray() && value.HighBound() >= value.LowBound(); }
-
 bool IsTextField(const TField* field) {
   switch (field->DataType()) {
     case ftString:

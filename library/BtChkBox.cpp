@@ -92,19 +92,7 @@ void TBitCheckBox::SetGlyph(TCheckBoxState state, TBitmap* value) {
 
 void TBitCheckBox::SetNumGlyphs(TCheckBoxState state, int value) { numGlyphs_[state] = std::clamp(value, 1, 2); }
 
-void TBitCheckBox::Toggle() {
-  switch (state_) {
-    case cbUnchecked:
-      SetState(AllowGrayed ? cbGrayed : cbChecked);
-      break;
-    case cbChecked:
-      SetState(cbUnchecked);
-      break;
-    default:
-      SetState(cbChecked);
-      break;
-  }
-}
+void TBitCheckBox::Toggle() { SetState(NextCheckBoxState(state_, AllowGrayed)); }
 
 void TBitCheckBox::Click() {
   Toggle();

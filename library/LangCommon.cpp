@@ -7,21 +7,6 @@
 
 namespace {
 
-bool IsIntegerValue(const Variant& value) {
-  switch (value.Deref().VarType()) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Raises for what SetPropValueIncludeSub answers false for.
 void SetPathValue(TObject* obj, const AnsiString& path, const Variant& value) {
   if (!obj) throw EPropertyError("No object on the way to " + path);
@@ -39,10 +24,10 @@ void SetPathValue(TObject* obj, const AnsiString& path, const Variant& value) {
       break;
     }
     case tkEnumeration:
-      if (!IsIntegerValue(value)) return SetEnumProp(obj, prop, Trim(VarToStr(value)));
+      if (!VarIsInteger(value)) return SetEnumProp(obj, prop, Trim(VarToStr(value)));
       break;
     case tkSet:
-      if (!IsIntegerValue(value)) return SetSetProp(obj, prop, Trim(VarToStr(value)));
+      if (!VarIsInteger(value)) return SetSetProp(obj, prop, Trim(VarToStr(value)));
       break;
     default:
       break;

@@ -1,6 +1,6 @@
 #pragma once
-// appserverd's heart: serves the server object over TCP (Wire.h). Every
-// connection gets a thread and a server object of its own, up to
+// appserverd's heart: serves the server object over TCP (platform/data/Wire.h).
+// Every connection gets a thread and a server object of its own, up to
 // MaxConnections at once; a further client is refused as busy. A connection
 // that sends a malformed or oversized message, or does not finish a message
 // it started within 30 seconds, is closed alone; the others go on.
@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "peers/appserver/ServerProfile.h"
-#include "peers/appserver/Socket.h"
+#include "platform/data/WireSocket.h"
 
 class TAppServerListener {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Data packets: what a provider of the application server answers to a data
 // request, and what a client dataset opens. A packet is one Variant, so it
-// crosses the in-process server object and the wire (Wire.h) unchanged:
+// crosses the in-process server object and the wire (platform/data/Wire.h) unchanged:
 //
 //   packet      = variant array [0..2]
 //     [0]       = DataPacketVersion (integer)

@@ -1,10 +1,9 @@
 #pragma once
 // The client half of the application server's wire: a late-bound object
 // whose every call travels over TCP to a server object of its own in
-// appserverd (version 1 of the wire appserverd speaks: little-endian frames
-// "KRAS" + version + kind + length, a challenge answered with an
-// HMAC-SHA256 proof of the shared secret, calls with their by-reference
-// arguments coming back). The secret itself never crosses the wire.
+// appserverd (platform/data/Wire.h: a challenge answered with an HMAC-SHA256
+// proof of the shared secret, calls with their by-reference arguments coming
+// back). The secret itself never crosses the wire.
 //
 //   Variant server = TWireClient::Connect("localhost", 211, secret, "Karvesto.Class1");
 //   server.Call("Connect", {VarArrayOf({...})});
@@ -16,6 +15,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/data/WireSocket.h"
 #include "platform/runtime/Variant.h"
 
 struct TWireClientOptions {
@@ -36,12 +36,12 @@ class TWireClient final : public IDispatch {
   Variant Invoke(const AnsiString& name, TInvokeKind kind, std::vector<Variant>& args) override;
 
  private:
-  TWireClient(int socket, TWireClientOptions options) : socket_(socket), options_(options) {}
-  ~TWireClient();
+  TWireClient(TSocket socket, TWireClientOptions options) : socket_(std::move(socket)), options_(options) {}
+  ~TWireClient() = default;
   [[noreturn]] void Lost(const AnsiString& why);
 
   std::mutex lock_;
-  int socket_;
+  TSocket socket_;
   TWireClientOptions options_;
   uint32_t nextCall_ = 1;
   AnsiString broken_;  // why the connection is gone; empty while it serves

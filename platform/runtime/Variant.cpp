@@ -588,6 +588,7 @@ Variant VarArrayOf(const std::vector<Variant>& values) {
 bool VarIsArray(const Variant& value) { return value.IsArray(); }
 bool VarIsEmpty(const Variant& value) { return value.IsEmpty(); }
 bool VarIsNull(const Variant& value) { return value.IsNull(); }
+bool VarIsInteger(const Variant& value) { return IsIntegerKind(value.Deref().VarType()); }
 int VarArrayLowBound(const Variant& value, int dim) { return value.LowBound(dim); }
 int VarArrayHighBound(const Variant& value, int dim) { return value.HighBound(dim); }
 int VarArrayDimCount(const Variant& value) { return value.DimCount(); }

@@ -166,6 +166,8 @@ Variant VarArrayOf(const std::vector<Variant>& values);
 bool VarIsArray(const Variant& value);
 bool VarIsEmpty(const Variant& value);
 bool VarIsNull(const Variant& value);
+// True for the integer types (Boolean is none), also behind a reference.
+bool VarIsInteger(const Variant& value);
 int VarArrayLowBound(const Variant& value, int dim);
 int VarArrayHighBound(const Variant& value, int dim);
 int VarArrayDimCount(const Variant& value);

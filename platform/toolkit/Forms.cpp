@@ -317,6 +317,12 @@ TFont* TScreen::IconFont() { return ScreenFont(iconFont_); }
 TFont* TScreen::HintFont() { return ScreenFont(hintFont_); }
 TFont* TScreen::MenuFont() { return ScreenFont(menuFont_); }
 
+bool UpdateWindow(HWND window) {
+  if (!FindControl(window)) return false;
+  Application->SendMessage(window, WM_PAINT, 0, 0);
+  return true;
+}
+
 void TApplication::SetShowHint(bool value) {
   if (value == showHint_) return;
   showHint_ = value;

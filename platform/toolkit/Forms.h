@@ -222,6 +222,8 @@ extern TApplication* const Application;
 // control's inside it, to the foreground makes that form active.
 bool SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();  // 0 when none
+// Paints the window at once (WM_PAINT); false for a window that does not exist.
+bool UpdateWindow(HWND window);
 
 // Publishes the form's properties and events and registers their types.
 void RegisterFormsClasses();

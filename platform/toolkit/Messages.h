@@ -21,6 +21,7 @@ constexpr intptr_t MakeLParam(int low, int high) {
 
 constexpr uint32_t WM_MOVE = 0x0003;  // LParam: MakeLParam(left, top)
 constexpr uint32_t WM_SIZE = 0x0005;  // LParam: MakeLParam(width, height)
+constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 // Key messages: WParam is the key code (WM_CHAR: the character byte). There
 // is no keyboard to ask, so LParam carries the shift state as the bits of a

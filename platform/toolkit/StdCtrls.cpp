@@ -853,6 +853,17 @@ void TButton::Paint(TCanvas& canvas) {
   if (Focused()) canvas.DrawFocusRect(InflateRect(ClientRect(), -4, -4));
 }
 
+TCheckBoxState NextCheckBoxState(TCheckBoxState state, bool allowGrayed) {
+  switch (state) {
+    case cbUnchecked:
+      return allowGrayed ? cbGrayed : cbChecked;
+    case cbChecked:
+      return cbUnchecked;
+    default:
+      return cbChecked;
+  }
+}
+
 TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
   SetBounds(0, 0, 97, 17);
   ControlStyle = {csCaptureMouse, csDoubleClicks, csFocusOnClick};
@@ -864,19 +875,7 @@ void TCustomCheckBox::SetState(TCheckBoxState value) {
   if (!ClicksDisabled()) Click();
 }
 
-void TCustomCheckBox::Toggle() {
-  switch (state_) {
-    case cbUnchecked:
-      SetState(AllowGrayed ? cbGrayed : cbChecked);
-      break;
-    case cbChecked:
-      SetState(cbUnchecked);
-      break;
-    default:
-      SetState(cbChecked);
-      break;
-  }
-}
+void TCustomCheckBox::Toggle() { SetState(NextCheckBoxState(state_, AllowGrayed)); }
 
 void TCustomCheckBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft && ClientRect().Contains({x, y})) Toggle();

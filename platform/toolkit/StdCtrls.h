@@ -19,6 +19,9 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// What a click makes of a check box: unchecked, checked (or grayed first when
+// allowed), unchecked again.
+TCheckBoxState NextCheckBoxState(TCheckBoxState state, bool allowGrayed);
 using TLeftRight = TAlignment;
 
 // The accelerator of a caption ("&Open" has 'O') matches key without

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "peers/appserver/AppServerClient.h"
+#include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
 
@@ -32,7 +32,7 @@ class ListenerTest : public testing::Test {
   }
 
   Variant Client(const AnsiString& secret = TestSecret, const AnsiString& className = "Karvesto.Class1") {
-    return TAppServerClient::Connect("localhost", listener_->Port(), secret, className);
+    return TWireClient::Connect("localhost", listener_->Port(), secret, className);
   }
 
   // A client that signed in and answers a small call.

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "peers/appserver/AppServerClient.h"
 #include "peers/appserver/DemoData.h"
+#include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -69,7 +69,7 @@ TEST(ProgramsTest, DemoGeneratorDaemonAndClientTogether) {
                              "RJDEMO.db \"SELECT TA002 FROM MOCTA WHERE TA001='5101' ORDER BY TA002 LIMIT 1\"");
   ASSERT_FALSE(order.empty());
   {
-    Variant server = TAppServerClient::Connect("127.0.0.1", port, secret);
+    Variant server = TWireClient::Connect("127.0.0.1", port, secret, "Karvesto.Class1");
     ASSERT_TRUE(server
                     .Call("Connect", {VarArrayOf({Variant("KROP19"), Variant("U001"), Variant(DemoCompanyID),
                                                   Variant(DemoCompanyDB), Variant("MOCTA")})})

@@ -3,10 +3,10 @@
 #include <map>
 
 #include "peers/appserver/AppServer.h"
-#include "peers/appserver/AppServerClient.h"
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
 #include "platform/automation/ComObj.h"
+#include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
 #include "tests/appserver/PgTestServer.h"
 
@@ -74,7 +74,7 @@ void TServerTest::TearDown() {
 
 Variant TServerTest::NewServer() {
   if (GetParam().Transport == TTransport::InProcess) return CreateOleObject(AppServerClassName);
-  return TAppServerClient::Connect("127.0.0.1", listener_->Port(), TestSecret);
+  return TWireClient::Connect("127.0.0.1", listener_->Port(), TestSecret, "Karvesto.Class1");
 }
 
 Variant TServerTest::SignedIn(const char* user, const char* mainTable) {

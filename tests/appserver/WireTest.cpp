@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "peers/appserver/DataPacket.h"
-#include "peers/appserver/Wire.h"
+#include "platform/data/Wire.h"
 #include "platform/runtime/CodePage.h"
 
 namespace {

@@ -1,29 +1,12 @@
 // Runs the real client shell on the real module, as a user would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/ShellRun.h"
+
 namespace {
-struct TRun {
-  std::string Output;
-  int ExitCode;
-};
-
-TRun RunCommand(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  TRun run{{}, -1};
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.Output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 // The environment the demo uses, made afresh in a folder of the test's own.
 std::string MakeEnvironment(const std::string& name) {
   const std::string folder = ::testing::TempDir() + name;

@@ -6,31 +6,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/ShellRun.h"
+
 namespace {
-struct TRun {
-  std::string Output;
-  int ExitCode;
-};
-
-TRun RunCommand(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  TRun run{{}, -1};
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.Output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 // A port nobody listens on right now; the server profile cannot ask for "any".
 int FreeLoopbackPort() {
   const int probe = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The wire between appserverd and its clients (TAppServerClient), version 1.
+// The wire between appserverd and its clients (TWireClient), version 1.
 // Everything is little-endian.
 //
 // Frame: a 12-byte header, then the payload.

@@ -1,4 +1,4 @@
-#include "peers/appserver/Wire.h"
+#include "platform/data/Wire.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "peers/appserver/Socket.h"
+#include "platform/data/WireSocket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

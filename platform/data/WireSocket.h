@@ -1,9 +1,10 @@
 #pragma once
-// TCP sockets for the wire, and frames over them (Wire.h). Reads and writes
-// give up after a timeout in milliseconds (0: wait for ever).
+// TCP sockets for the application server's wire, and frames over them
+// (platform/data/Wire.h), for its client and its listener alike. Reads and
+// writes give up after a timeout in milliseconds (0: wait for ever).
 #include <cstdint>
 
-#include "peers/appserver/Wire.h"
+#include "platform/data/Wire.h"
 
 class TSocket {
  public:

@@ -4,7 +4,6 @@
 #include "frame/BaseGeneF.h"
 #include "library/CodeConverter.h"
 #include "library/F2Button.h"
-#include "library/QxRadioGroup.h"
 #include "library/SelectPnl.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/ComCtrls.h"
@@ -109,7 +108,7 @@ bool TfrmBaseGene::IsPageEndControl(TControl* control) const {
   if (TSelectPanel* panel = OwningPanel(control);
       panel && (control == panel->edFinal || control == panel->ListBox))
     listed = panel;
-  else if (control->Parent() && (control->Parent()->Is<TCustomRadioGroup>() || control->Parent()->Is<TQxRadioGroup>()))
+  else if (control->Parent() && control->Parent()->Is<TRadioGroupBase>())
     listed = control->Parent();
   return std::find(PageEndControls.begin(), PageEndControls.end(), listed) != PageEndControls.end();
 }

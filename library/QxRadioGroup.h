@@ -1,9 +1,8 @@
 #pragma once
 // Unit QxRadioGroup: the radio group made of TQxGroupButtons, one per line
 // of Items, arranged in Columns columns.
-#include <vector>
-
 #include "library/QxRadioButton.h"
+#include "platform/toolkit/ExtCtrls.h"
 
 class TQxRadioGroup;
 
@@ -29,47 +28,18 @@ class TQxGroupButton : public TQxRadioButton {
   bool inClick_ = false;
 };
 
-// Setting ItemIndex checks its button, whose click sets ItemIndex again and
-// fires OnClick; rebuilding the buttons fires nothing.
-class TQxRadioGroup : public TCustomGroupBox {
-  KR_CLASS(TQxRadioGroup, TCustomGroupBox)
+// Rebuilding the buttons checks the chosen one and leaves the others as they
+// are.
+class TQxRadioGroup : public TRadioGroupBase {
+  KR_CLASS(TQxRadioGroup, TRadioGroupBase)
 
  public:
-  explicit TQxRadioGroup(TComponent* owner);
-  ~TQxRadioGroup() override;
-  void BeforeDestruction() override;
-  void Loaded() override;
-
-  TStrings* Items() const;
-  void SetItems(TStrings* value);
-  int ItemIndex() const { return itemIndex_; }
-  // While the form is read only kept; else clamped to -1 .. buttons - 1.
-  void SetItemIndex(int value);
-  int Columns() const { return columns_; }
-  // Clamped to 1 .. 16.
-  void SetColumns(int value);
-  int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-  TQxGroupButton* Buttons(int index) const;
-  virtual bool CanModify() const { return true; }
-  void SetEnabled(bool value) override;
+  using TRadioGroupBase::TRadioGroupBase;
+  TQxGroupButton* Buttons(int index) const { return static_cast<TQxGroupButton*>(ButtonAt(index)); }
 
  protected:
-  void ArrangeButtons();
-  void Resize() override;
-  void DefaultHandler(TMessage& message) override;
-
- private:
-  friend class TQxGroupButton;
-
-  void ItemsChanged(TObject* sender);
-  void UpdateButtons();
-  void ButtonClick(TQxGroupButton* button);
-
-  TStringList* items_;
-  std::vector<TQxGroupButton*> buttons_;
-  int itemIndex_ = -1;
-  int columns_ = 1;
-  bool updating_ = false;
+  TButtonControl* NewButton() override;
+  void CheckButtons() override;
 };
 
 void RegisterQxRadioGroupClasses();

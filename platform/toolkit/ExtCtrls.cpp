@@ -10,6 +10,7 @@
 
 KR_IMPLEMENT_CLASS(TCustomPanel)
 KR_IMPLEMENT_CLASS(TPanel)
+KR_IMPLEMENT_CLASS(TRadioGroupBase)
 KR_IMPLEMENT_CLASS(TGroupButton)
 KR_IMPLEMENT_CLASS(TCustomRadioGroup)
 KR_IMPLEMENT_CLASS(TRadioGroup)
@@ -52,79 +53,51 @@ void TCustomPanel::Paint(TCanvas& canvas) {
   canvas.Brush()->SetStyle(bsSolid);
 }
 
-// TGroupButton
+// TRadioGroupBase
 
-TGroupButton::TGroupButton(TCustomRadioGroup* group) : TRadioButton(group), group_(group) {
-  group->buttons_.push_back(this);
-  SetVisible(false);
-  SetEnabled(group->Enabled());
-  ParentShowHint = false;
-  SetParent(group);
+TRadioGroupBase::TRadioGroupBase(TComponent* owner) : TCustomGroupBox(owner), items_(new TStringList) {
+  items_->OnChange = TNotifyEvent::Bind<&TRadioGroupBase::ItemsChanged>(this);
 }
 
-TGroupButton::~TGroupButton() {
-  auto& list = group_->buttons_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+TRadioGroupBase::~TRadioGroupBase() { delete items_; }
 
-void TGroupButton::Click() { group_->ButtonClick(this); }
-
-void TGroupButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (group_->CanModify()) TRadioButton::MouseUp(button, shift, x, y);
-}
-
-void TGroupButton::KeyDown(uint16_t& key, TShiftState shift) {
-  TRadioButton::KeyDown(key, shift);
-  if (key) group_->KeyDown(key, shift);
-}
-
-void TGroupButton::KeyPress(char& key) {
-  TRadioButton::KeyPress(key);
-  if (key) group_->KeyPress(key);
-  if ((key == '\b' || key == ' ') && !group_->CanModify()) key = '\0';
-}
-
-// TCustomRadioGroup
-
-TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TCustomGroupBox(owner), items_(new TStringList) {
-  items_->OnChange = TNotifyEvent::Bind<&TCustomRadioGroup::ItemsChanged>(this);
-}
-
-TCustomRadioGroup::~TCustomRadioGroup() { delete items_; }
-
-void TCustomRadioGroup::BeforeDestruction() {
+void TRadioGroupBase::BeforeDestruction() {
   Destroying();
   while (!buttons_.empty()) buttons_.back()->Free();
   TCustomGroupBox::BeforeDestruction();
 }
 
-TStrings* TCustomRadioGroup::Items() const { return items_; }
+TStrings* TRadioGroupBase::Items() const { return items_; }
 
-void TCustomRadioGroup::SetItems(TStrings* value) {
+void TRadioGroupBase::SetItems(TStrings* value) {
   if (value) items_->Assign(value);
 }
 
-TGroupButton* TCustomRadioGroup::Buttons(int index) const {
+TButtonControl* TRadioGroupBase::ButtonAt(int index) const {
   if (index < 0 || index >= ButtonCount()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
   return buttons_[static_cast<size_t>(index)];
 }
 
-void TCustomRadioGroup::ItemsChanged(TObject*) {
+void TRadioGroupBase::ItemsChanged(TObject*) {
   if (ComponentState().Contains(csReading)) return;
   if (itemIndex_ >= items_->Count()) itemIndex_ = items_->Count() - 1;
   UpdateButtons();
 }
 
-void TCustomRadioGroup::UpdateButtons() {
+void TRadioGroupBase::UpdateButtons() {
   updating_ = true;
   try {
-    while (ButtonCount() < items_->Count()) New<TGroupButton>(this);
-    while (ButtonCount() > items_->Count()) buttons_.back()->Free();
-    for (int i = 0; i < ButtonCount(); ++i) {
-      TGroupButton* button = buttons_[static_cast<size_t>(i)];
-      button->SetCaption(items_->Strings(i));
-      button->SetChecked(i == itemIndex_);
+    while (ButtonCount() < items_->Count()) {
+      TButtonControl* button = NewButton();
+      buttons_.push_back(button);
+      button->SetVisible(false);
+      button->SetEnabled(Enabled());
+      button->ParentShowHint = false;
+      button->SetParent(this);
     }
+    while (ButtonCount() > items_->Count()) buttons_.back()->Free();
+    for (int i = 0; i < ButtonCount(); ++i) buttons_[static_cast<size_t>(i)]->SetCaption(items_->Strings(i));
+    CheckButtons();
   } catch (...) {
     updating_ = false;
     throw;
@@ -133,7 +106,11 @@ void TCustomRadioGroup::UpdateButtons() {
   ArrangeButtons();
 }
 
-void TCustomRadioGroup::SetItemIndex(int value) {
+void TRadioGroupBase::CheckButtons() {
+  for (int i = 0; i < ButtonCount(); ++i) buttons_[static_cast<size_t>(i)]->SetChecked(i == itemIndex_);
+}
+
+void TRadioGroupBase::SetItemIndex(int value) {
   if (ComponentState().Contains(csReading)) {
     itemIndex_ = value;
     return;
@@ -145,24 +122,24 @@ void TCustomRadioGroup::SetItemIndex(int value) {
   if (itemIndex_ >= 0) buttons_[static_cast<size_t>(itemIndex_)]->SetChecked(true);
 }
 
-void TCustomRadioGroup::SetColumns(int value) {
+void TRadioGroupBase::SetColumns(int value) {
   value = std::clamp(value, 1, 16);
   if (value == columns_) return;
   columns_ = value;
   ArrangeButtons();
 }
 
-void TCustomRadioGroup::Loaded() {
+void TRadioGroupBase::Loaded() {
   TCustomGroupBox::Loaded();
   UpdateButtons();
 }
 
-void TCustomRadioGroup::Resize() {
+void TRadioGroupBase::Resize() {
   TCustomGroupBox::Resize();
   ArrangeButtons();
 }
 
-void TCustomRadioGroup::ArrangeButtons() {
+void TRadioGroupBase::ArrangeButtons() {
   if (buttons_.empty() || ComponentState().Contains(csReading) || ComponentState().Contains(csLoading)) return;
   int textHeight = MeasureText(Font(), "0").cy;
   int count = ButtonCount();
@@ -172,7 +149,7 @@ void TCustomRadioGroup::ArrangeButtons() {
   int rowHeight = usable / rows;
   int topMargin = textHeight + 1 + (usable % rows) / 2;
   for (int i = 0; i < count; ++i) {
-    TGroupButton* button = buttons_[static_cast<size_t>(i)];
+    TButtonControl* button = buttons_[static_cast<size_t>(i)];
     int left = (i / rows) * columnWidth + 8;
     if (UseRightToLeftAlignment()) left = ClientWidth() - left - columnWidth;
     button->SetBounds(left, (i % rows) * rowHeight + topMargin, columnWidth, rowHeight);
@@ -180,21 +157,60 @@ void TCustomRadioGroup::ArrangeButtons() {
   }
 }
 
-void TCustomRadioGroup::ButtonClick(TGroupButton* button) {
+void TRadioGroupBase::ButtonClicked(TButtonControl* button) {
   if (updating_) return;
   itemIndex_ = static_cast<int>(std::find(buttons_.begin(), buttons_.end(), button) - buttons_.begin());
   Click();
 }
 
-void TCustomRadioGroup::SetEnabled(bool value) {
-  TCustomGroupBox::SetEnabled(value);
-  for (TGroupButton* button : buttons_) button->SetEnabled(value);
+void TRadioGroupBase::ButtonKeyDown(uint16_t& key, TShiftState shift) {
+  if (key) KeyDown(key, shift);
 }
 
-void TCustomRadioGroup::DefaultHandler(TMessage& message) {
+void TRadioGroupBase::ButtonKeyPress(char& key) {
+  if (key) KeyPress(key);
+  if ((key == '\b' || key == ' ') && !CanModify()) key = '\0';
+}
+
+void TRadioGroupBase::ButtonDestroyed(TButtonControl* button) {
+  buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), button), buttons_.end());
+}
+
+void TRadioGroupBase::SetEnabled(bool value) {
+  TCustomGroupBox::SetEnabled(value);
+  for (TButtonControl* button : buttons_) button->SetEnabled(value);
+}
+
+void TRadioGroupBase::DefaultHandler(TMessage& message) {
   if (message.Msg == CM_FONTCHANGED) ArrangeButtons();
   TCustomGroupBox::DefaultHandler(message);
 }
+
+// TGroupButton
+
+TGroupButton::TGroupButton(TRadioGroupBase* group) : TRadioButton(group), group_(group) {}
+
+TGroupButton::~TGroupButton() { group_->ButtonDestroyed(this); }
+
+void TGroupButton::Click() { group_->ButtonClicked(this); }
+
+void TGroupButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (group_->CanModify()) TRadioButton::MouseUp(button, shift, x, y);
+}
+
+void TGroupButton::KeyDown(uint16_t& key, TShiftState shift) {
+  TRadioButton::KeyDown(key, shift);
+  group_->ButtonKeyDown(key, shift);
+}
+
+void TGroupButton::KeyPress(char& key) {
+  TRadioButton::KeyPress(key);
+  group_->ButtonKeyPress(key);
+}
+
+// TCustomRadioGroup
+
+TButtonControl* TCustomRadioGroup::NewButton() { return New<TGroupButton>(this); }
 
 // TImage
 
@@ -289,12 +305,13 @@ void RegisterExtCtrlsClasses() {
       .Property("Locked", &TCustomPanel::Locked, false)
       .Event("OnResize", &TControl::OnResize);
 
+  Publish<TRadioGroupBase>();
   Publish<TGroupButton>();
   Publish<TCustomRadioGroup>();
   CaptionMember(ColorMembers(WinControlMembers(ControlMembers(Publish<TRadioGroup>()), true), clBtnFace, true))
-      .Property("Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1)
-      .Property("ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1)
-      .Property("Items", &TCustomRadioGroup::Items, &TCustomRadioGroup::SetItems);
+      .Property("Columns", &TRadioGroupBase::Columns, &TRadioGroupBase::SetColumns, 1)
+      .Property("ItemIndex", &TRadioGroupBase::ItemIndex, &TRadioGroupBase::SetItemIndex, -1)
+      .Property("Items", &TRadioGroupBase::Items, &TRadioGroupBase::SetItems);
 
   ControlMembers(Publish<TImage>())
       .Property("AutoSize", &TImage::AutoSize, false)

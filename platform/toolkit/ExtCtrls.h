@@ -35,14 +35,65 @@ class TPanel : public TCustomPanel {
   using TCustomPanel::TCustomPanel;
 };
 
-class TCustomRadioGroup;
+// What the radio groups share: one button per line of Items, in Columns
+// columns, each made by NewButton. Checking a button, by a user's click or by
+// setting ItemIndex, sets ItemIndex and fires OnClick; rebuilding the buttons
+// fires nothing.
+class TRadioGroupBase : public TCustomGroupBox {
+  KR_CLASS(TRadioGroupBase, TCustomGroupBox)
+
+ public:
+  explicit TRadioGroupBase(TComponent* owner);
+  ~TRadioGroupBase() override;
+  void BeforeDestruction() override;
+  void Loaded() override;
+
+  TStrings* Items() const;
+  void SetItems(TStrings* value);
+  int ItemIndex() const { return itemIndex_; }
+  // While the form is read only kept; else clamped to -1 .. buttons - 1.
+  void SetItemIndex(int value);
+  int Columns() const { return columns_; }
+  // Clamped to 1 .. 16.
+  void SetColumns(int value);
+  int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+  void SetEnabled(bool value) override;
+  virtual bool CanModify() const { return true; }
+
+  // What a button passes on to its group: its click, its keys, its end.
+  void ButtonClicked(TButtonControl* button);
+  void ButtonKeyDown(uint16_t& key, TShiftState shift);
+  void ButtonKeyPress(char& key);
+  void ButtonDestroyed(TButtonControl* button);
+
+ protected:
+  // A new button owned by the group; the group parents and lists it.
+  virtual TButtonControl* NewButton() = 0;
+  // After a rebuild: checks the button of ItemIndex, unchecking the others.
+  virtual void CheckButtons();
+  // Raises EListError out of range.
+  TButtonControl* ButtonAt(int index) const;
+  void ArrangeButtons();
+  void Resize() override;
+  void DefaultHandler(TMessage& message) override;
+
+ private:
+  void ItemsChanged(TObject* sender);
+  void UpdateButtons();
+
+  TStringList* items_;
+  std::vector<TButtonControl*> buttons_;
+  int itemIndex_ = -1;
+  int columns_ = 1;
+  bool updating_ = false;
+};
 
 // One button of a radio group; its click goes to the group.
 class TGroupButton : public TRadioButton {
   KR_CLASS(TGroupButton, TRadioButton)
 
  public:
-  TGroupButton(TCustomRadioGroup* group);
+  explicit TGroupButton(TRadioGroupBase* group);
   ~TGroupButton() override;
   void Click() override;
 
@@ -52,51 +103,18 @@ class TGroupButton : public TRadioButton {
   void KeyPress(char& key) override;
 
  private:
-  TCustomRadioGroup* group_;
+  TRadioGroupBase* group_;
 };
 
-// One radio button per line of Items, in Columns columns. Checking a
-// button, by a user's click or by setting ItemIndex, sets ItemIndex and fires
-// OnClick; rebuilding the buttons fires nothing.
-class TCustomRadioGroup : public TCustomGroupBox {
-  KR_CLASS(TCustomRadioGroup, TCustomGroupBox)
+class TCustomRadioGroup : public TRadioGroupBase {
+  KR_CLASS(TCustomRadioGroup, TRadioGroupBase)
 
  public:
-  explicit TCustomRadioGroup(TComponent* owner);
-  ~TCustomRadioGroup() override;
-  void BeforeDestruction() override;
-  void Loaded() override;
-
-  TStrings* Items() const;
-  void SetItems(TStrings* value);
-  int ItemIndex() const { return itemIndex_; }
-  // Clamped to -1 .. Items.Count - 1.
-  void SetItemIndex(int value);
-  int Columns() const { return columns_; }
-  // Clamped to 1 .. 16.
-  void SetColumns(int value);
-  int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-  TGroupButton* Buttons(int index) const;
-  void SetEnabled(bool value) override;
-  virtual bool CanModify() const { return true; }
+  using TRadioGroupBase::TRadioGroupBase;
+  TGroupButton* Buttons(int index) const { return static_cast<TGroupButton*>(ButtonAt(index)); }
 
  protected:
-  void ArrangeButtons();
-  void Resize() override;
-  void DefaultHandler(TMessage& message) override;
-
- private:
-  friend class TGroupButton;
-
-  void ItemsChanged(TObject* sender);
-  void UpdateButtons();
-  void ButtonClick(TGroupButton* button);
-
-  TStringList* items_;
-  std::vector<TGroupButton*> buttons_;
-  int itemIndex_ = -1;
-  int columns_ = 1;
-  bool updating_ = false;
+  TButtonControl* NewButton() override;
 };
 
 class TRadioGroup : public TCustomRadioGroup {

@@ -749,14 +749,17 @@ void StrokeLine(cairo_t* cr, const TPen& pen, TPoint from, TPoint to) {
   static const double dash[] = {6, 2};
   if (pen.Style() == psDot) cairo_set_dash(cr, dot, 2, 0);
   if (pen.Style() == psDash) cairo_set_dash(cr, dash, 2, 0);
-  // Pixel rows and columns, end pixel excluded, as the class library draws them.
+  // Pixel rows and columns from the start pixel on, end pixel excluded, as the
+  // class library draws them, whichever way the line runs.
   double half = width % 2 ? 0.5 : 0;
   if (from.Y == to.Y) {
-    cairo_move_to(cr, from.X, from.Y + half);
-    cairo_line_to(cr, to.X, to.Y + half);
+    int back = to.X < from.X ? 1 : 0;
+    cairo_move_to(cr, from.X + back, from.Y + half);
+    cairo_line_to(cr, to.X + back, to.Y + half);
   } else if (from.X == to.X) {
-    cairo_move_to(cr, from.X + half, from.Y);
-    cairo_line_to(cr, to.X + half, to.Y);
+    int back = to.Y < from.Y ? 1 : 0;
+    cairo_move_to(cr, from.X + half, from.Y + back);
+    cairo_line_to(cr, to.X + half, to.Y + back);
   } else {
     cairo_move_to(cr, from.X + half, from.Y + half);
     cairo_line_to(cr, to.X + half, to.Y + half);

@@ -140,15 +140,21 @@ AnsiString TCustomMaskEdit::Text() const {
 void TCustomMaskEdit::SetText(const AnsiString& value) {
   if (!IsMasked()) return TCustomEdit::SetText(value);
   if (!saveLiterals_) return SetMaskedEditText(Format(value));
+  // Fitted field by field: a literal of the text closes the mask's field
+  // before that literal, the field's remaining positions staying blank.
   AnsiString text;
   size_t next = 0;
-  for (const TPosition& position : positions_) {
+  for (size_t i = 0; i < positions_.size(); ++i) {
+    const TPosition& position = positions_[i];
     if (position.Literal) {
       text += position.Char;
       if (next < value.size() && value[next] == position.Char) ++next;
       continue;
     }
-    char c = next < value.size() ? value[next++] : ' ';
+    size_t end = i;
+    while (end < positions_.size() && !positions_[end].Literal) ++end;
+    bool closed = next >= value.size() || (end < positions_.size() && value[next] == positions_[end].Char);
+    char c = closed ? ' ' : value[next++];
     text += c == ' ' ? blank_ : c;
   }
   SetMaskedEditText(text);

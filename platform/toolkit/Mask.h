@@ -28,8 +28,9 @@ class TCustomMaskEdit : public TCustomEdit {
   void SetEditMask(const AnsiString& value);
   bool IsMasked() const { return !positions_.empty(); }
   AnsiString Text() const override;
-  // With literals kept, the text is matched to the mask's literals; without,
-  // its characters fill the positions one after the other.
+  // With literals kept, the text is fitted to the mask field by field: what
+  // comes before a literal of the text fills the field before that literal
+  // from its left; without, the characters fill the positions in order.
   void SetText(const AnsiString& value) override;
   AnsiString MaskedEditText() const { return EditText(); }
   void SetMaskedEditText(const AnsiString& value);

@@ -76,6 +76,44 @@ TEST(GraphicsTest, CanvasAndScanLinesSeeEachOthersPixels) {
   EXPECT_EQ(canvas.Pixels(7, 7), clWhite);  // clipped away
 }
 
+// The bars of the barcodes: a polygon's outline covers every pixel of its
+// closed outline, its corners included, whichever way the edges run.
+TEST(GraphicsTest, PolygonOutlineCoversEveryCornerInEitherDirection) {
+  struct TCase {
+    std::vector<TPoint> Points;
+    TRect Covered;
+  };
+  const TCase cases[] = {
+      {{{2, 0}, {2, 5}, {4, 5}, {4, 0}}, Rect(2, 0, 5, 6)},  // down, right, up, left
+      {{{4, 0}, {4, 5}, {2, 5}, {2, 0}}, Rect(2, 0, 5, 6)},  // down, left, up, right
+      {{{3, 0}, {3, 5}, {3, 5}, {3, 0}}, Rect(3, 0, 4, 6)},  // a bar one pixel wide
+      {{{5, 4}, {1, 4}}, Rect(1, 4, 6, 5)},                  // a flat polygon, there and back
+  };
+  for (const TCase& c : cases) {
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    TCanvas& canvas = *bitmap.Canvas();
+    canvas.Pen()->SetColor(clBlack);
+    canvas.Brush()->SetColor(clBlack);
+    canvas.Polygon(c.Points);
+    EXPECT_EQ(PixelsNot(canvas, c.Covered, clBlack), 0) << c.Points[0].X << "," << c.Points[1].X;
+    EXPECT_EQ(PixelsNot(canvas, Rect(0, 0, 8, 8), clWhite), c.Covered.Width() * c.Covered.Height());
+  }
+
+  TBitmap bitmap;
+  bitmap.SetSize(8, 8);
+  TCanvas& canvas = *bitmap.Canvas();
+  canvas.Brush()->SetStyle(bsClear);
+  canvas.Polygon({{6, 5}, {6, 1}, {1, 1}, {1, 5}});  // up, left, down, right: only the outline
+  EXPECT_EQ(PixelsNot(canvas, Rect(0, 0, 8, 8), clWhite), 18);
+  EXPECT_EQ(PixelsNot(canvas, Rect(2, 2, 6, 5), clWhite), 0);
+  EXPECT_EQ(canvas.Pixels(6, 5), clBlack);
+  canvas.MoveTo(5, 7);
+  canvas.LineTo(1, 7);  // a line still leaves out its end pixel, running left as well
+  EXPECT_EQ(PixelsNot(canvas, Rect(2, 7, 6, 8), clBlack), 0);
+  EXPECT_EQ(canvas.Pixels(1, 7), clWhite);
+}
+
 TEST(GraphicsTest, TransparentColourIsTheBottomLeftPixelUnlessFixed) {
   TBitmap glyph;
   glyph.SetSize(4, 4);

@@ -56,6 +56,29 @@ TEST_F(MaskTest, TextIsMatchedToTheLiteralsOrFillsThePositions) {
   EXPECT_EQ(edit->Text(), "20240315");  // without a mask the literals are gone
 }
 
+TEST_F(MaskTest, TextWithLiteralsFillsEachFieldFromTheLeft) {
+  struct TCase {
+    const char* Mask;
+    const char* Text;
+    const char* EditText;
+  };
+  const TCase cases[] = {
+      {"9999/99/99;1;_", "2024/3/15", "2024/3_/15"},
+      {"9999/99/99;1;_", "/03/15", "____/03/15"},
+      {"9999/99/99;1;_", "2024//15", "2024/__/15"},
+      {"9999/99/99;1;_", "24/3", "24__/3_/__"},
+      {"9999/99/99;1;_", "20240315", "2024/03/15"},  // no literals: the positions in order
+      {"9999/99/99;1;_", "2024-03", "2024/-0/3_"},   // another literal is an ordinary character
+      {"\\(999\\) 999-9999;1;_", "(1) 23-4", "(1__) 23_-4___"},
+      {"99:99;1;_", ":5", "__:5_"},
+  };
+  for (const TCase& c : cases) {
+    edit->SetEditMask(c.Mask);
+    edit->SetText(c.Text);
+    EXPECT_EQ(edit->MaskedEditText(), c.EditText) << c.Mask << " " << c.Text;
+  }
+}
+
 // How the required-field check of the option forms finds what an empty edit
 // shows: clear it under a mask that drops literals, then put its own mask back.
 TEST_F(MaskTest, ClearingUnderAnotherMaskLeavesTheBlankText) {

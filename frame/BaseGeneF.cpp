@@ -68,6 +68,7 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQXForm(owner) {
   MainMidas->SupportCallbacks = false;
   ObjBroker = New<TSimpleObjectBroker>(this);
   ObjBroker->SetName("ObjBroker");
+  CreateSchemeComponents();
 }
 
 void TfrmBaseGene::AfterConstruction() {
@@ -140,19 +141,7 @@ void TfrmBaseGene::ApplyRights() {}
 
 void TfrmBaseGene::AfterConnectionSetup(TComponent*) {}
 
-bool TfrmBaseGene::SaveConditionScheme(const AnsiString&, const AnsiString&, bool) { return false; }
-
-bool TfrmBaseGene::LoadConditionScheme(const AnsiString&, const AnsiString&) { return false; }
-
-bool TfrmBaseGene::RefreshConditionList() { return false; }
-
-bool TfrmBaseGene::AfterSchemeLoaded() { return true; }
-
 void TfrmBaseGene::AutoRun(int32_t) {}
-
-void TfrmBaseGene::BeforeRestoreValue(TComponent*, const AnsiString&) {}
-
-void TfrmBaseGene::AfterRestoreValue(TComponent*, const AnsiString&) {}
 
 void TfrmBaseGene::ConnectHostServices() {
   // A host that handed itself in is kept; the stand-alone program has none yet.
@@ -371,6 +360,7 @@ void TfrmBaseGene::FormShow(TObject* sender) {
     if (pages->OnChange) pages->OnChange(pages);
   }
   TranslateForm();
+  SetupConditionColumns();
   RefreshConditionList();
 }
 

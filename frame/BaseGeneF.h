@@ -210,6 +210,36 @@ class TfrmBaseGene : public TQXForm {
   int32_t UserDateStyle = 1;
   AnsiString UserDateSeparator = "/";
 
+  // Condition schemes (BaseGeneSchemes.cpp): the user's saved option values of this program.
+  void CreateSchemeComponents();
+  void GetDateSaveValue(TStrings* rules, AnsiString& value, TComponent* control);
+  void SetupConditionColumns();
+  void btnInsertClick(TObject* sender);
+  void btnOpenClick(TObject* sender);
+  void btnDeleteClick(TObject* sender);
+  void lstConditionEdited(TObject* sender, class TListItem* item, AnsiString& s);
+  void lstConditionKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+  void ViewIconExecute(TObject* sender);
+  void ViewSmallIconExecute(TObject* sender);
+  void ViewListExecute(TObject* sender);
+  void ViewReportExecute(TObject* sender);
+  void ToolButton1Click(TObject* sender);
+  // "component.property;" entries, as the report framework builds them from the option controls.
+  AnsiString SchemePropList;
+  class TClientDataSet* ClientDataSet1 = nullptr;
+  class TPanel* pnlCondition = nullptr;
+  class TListView* lstCondition = nullptr;
+  class TToolButton* btnInsert = nullptr;
+  class TToolButton* btnOpen = nullptr;
+  class TToolButton* btnDelete = nullptr;
+  class TToolButton* ToolButton1 = nullptr;
+  class TPopupMenu* PopupMenu1 = nullptr;
+  class TPopupMenu* mnList = nullptr;
+  class TMenuItem* N7 = nullptr;
+  class TMenuItem* N8 = nullptr;
+  class TMenuItem* N9 = nullptr;
+  class TMenuItem* N10 = nullptr;
+
   void SetConditionCount(int32_t count);
   void PutDateRange(const AnsiString& fromText, const AnsiString& toText, Variant& values, int32_t index);
   // A negative index makes the value the whole of Values.

@@ -143,6 +143,8 @@ class TScreen {
   TForm* ActiveForm() const { return activeForm_; }
   // The focused control of the active form; null when the form itself has the focus.
   TWinControl* ActiveControl() const;
+  // What the mouse shows over every form; crHourGlass while a long step runs.
+  TCursor Cursor = crDefault;
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
   // The fonts of icon titles, hints and menus.

@@ -9,6 +9,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/SysInfo.h"
 
+KR_IMPLEMENT_CLASS(TDravelloIni)
 KR_IMPLEMENT_CLASS(TDravelloIniC)
 KR_IMPLEMENT_CLASS(TDravelloIniS)
 
@@ -155,7 +156,11 @@ AnsiString ResolvePath(const AnsiString& path, const AnsiString& base) {
   return base + path;
 }
 
-TDravelloIniC::TDravelloIniC() : DLLFolders(New<TStringList>()) {
+TDravelloIni::TDravelloIni() : DLLFolders(New<TStringList>()) {}
+
+TDravelloIni::~TDravelloIni() { DLLFolders->Free(); }
+
+TDravelloIniC::TDravelloIniC() {
   if (!LocateProfile(*this, ClientPath, "ClientPath", "DravelloC.ini")) return;
 
   TIniFile ini(ProfileFile);
@@ -181,9 +186,8 @@ TDravelloIniC::TDravelloIniC() : DLLFolders(New<TStringList>()) {
   ResolveFolders(DLLFolders, ClientPath, "C_PKG\\");
 }
 
-TDravelloIniC::~TDravelloIniC() { DLLFolders->Free(); }
 
-TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}})), DLLFolders(New<TStringList>()) {
+TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}})) {
   if (!LocateProfile(*this, ServerPath, "ServerPath", "DravelloS.ini")) return;
 
   TIniFile ini(ProfileFile);
@@ -229,6 +233,5 @@ TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}
   ResolveFolders(DLLFolders, ServerPath, "S_PKG\\");
 }
 
-TDravelloIniS::~TDravelloIniS() { DLLFolders->Free(); }
 
 void TDravelloIniS::GetDLLPath(TStrings* list) const { list->Assign(DLLFolders); }

@@ -16,17 +16,16 @@ class TStringList;
 // interface on a BIG5 machine.
 using TCodePageChangeType = uint8_t;
 
-class TDravelloIniC : public TObject {
-  KR_CLASS(TDravelloIniC, TObject)
+// What the client and the server profile have in common.
+class TDravelloIni : public TObject {
+  KR_CLASS(TDravelloIni, TObject)
 
  public:
-  TDravelloIniC();
-  ~TDravelloIniC() override;
-  TDravelloIniC(const TDravelloIniC&) = delete;
-  TDravelloIniC& operator=(const TDravelloIniC&) = delete;
+  ~TDravelloIni() override;
+  TDravelloIni(const TDravelloIni&) = delete;
+  TDravelloIni& operator=(const TDravelloIni&) = delete;
 
-  AnsiString ClientPath;     // with a trailing "\"; empty without key or value
-  AnsiString ProfileFolder;  // ClientPath, or ClientPath + "Profile\<user>\"
+  AnsiString ProfileFolder;  // the folder, or the folder + "Profile\<user>\"
   AnsiString ProfileType = "0";
   AnsiString UserName = "Default";
   AnsiString UICodePage = "936";
@@ -36,12 +35,24 @@ class TDravelloIniC : public TObject {
   TCodePageChangeType DataChangeType = 0;
   bool SupportCallBack = false;
   AnsiString ProfileFile;
+  TStringList* DLLFolders;  // full folder paths, each ending with "\"
+  AnsiString Version;
+
+ protected:
+  TDravelloIni();
+};
+
+class TDravelloIniC : public TDravelloIni {
+  KR_CLASS(TDravelloIniC, TDravelloIni)
+
+ public:
+  TDravelloIniC();
+
+  AnsiString ClientPath;     // with a trailing "\"; empty without key or value
   // [0..1, 0..n-1]: [0, i] the host of server i, [1, i] its port; unassigned when none.
   Variant ServerList;
   AnsiString ErrorCode;  // "", "E;000015" (no registry key) or "E;000016" (no server)
   AnsiString LangType = "ENG";
-  TStringList* DLLFolders;  // full folder paths, each ending with "\"
-  AnsiString Version;
   AnsiString CreateGifBeforeSendWX = "Y";
   AnsiString AutoCheckNewMsg = "1";
   AnsiString CheckInterval = "1";
@@ -49,35 +60,20 @@ class TDravelloIniC : public TObject {
   AnsiString LoginCheck = "0";
 };
 
-class TDravelloIniS : public TObject {
-  KR_CLASS(TDravelloIniS, TObject)
+class TDravelloIniS : public TDravelloIni {
+  KR_CLASS(TDravelloIniS, TDravelloIni)
 
  public:
   TDravelloIniS();
-  ~TDravelloIniS() override;
-  TDravelloIniS(const TDravelloIniS&) = delete;
-  TDravelloIniS& operator=(const TDravelloIniS&) = delete;
 
   // List receives a copy of DLLFolders, its former lines replaced.
   void GetDLLPath(TStrings* list) const;
 
   AnsiString ServerPath;
-  AnsiString ProfileFolder;
-  AnsiString ProfileType = "0";
-  AnsiString UserName = "Default";
-  AnsiString UICodePage = "936";
-  AnsiString DBCodePage = "936";
-  AnsiString SysCodePage = "936";
-  TCodePageChangeType UIChangeType = 0;
-  TCodePageChangeType DataChangeType = 0;
-  bool SupportCallBack = false;
-  AnsiString ProfileFile;
   // [0..3, 0..7]: main database, temporary database, password service,
   // interchange database; unread cells are unassigned.
   Variant DBSettings;
   AnsiString ErrorCode;  // "" or "E;000015"
-  TStringList* DLLFolders;
-  AnsiString Version;
   int32_t DBKind = 0;  // 0 other, 1 Oracle, 2 DB2
   AnsiString SystemControlAddress;
   AnsiString OtherSystemControlAddress;

@@ -1,9 +1,6 @@
 // The option form's connection to the application server and its
 // server-side program library.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,18 +63,6 @@ class TSilentConnection : public TSocketConnection {
   Variant DoConnect() override { return Variant(); }
 };
 KR_IMPLEMENT_CLASS(TSilentConnection)
-
-int ClosedPort() {
-  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
 
 struct TCounter {
   int Count = 0;

@@ -1,9 +1,6 @@
 // Client data sets and the socket connection against the real application
 // server, in-process and over loopback.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -29,19 +26,6 @@ AnsiString WriteSecret(const char* name, const AnsiString& secret) {
   AnsiString fileName = GetTempFolder() + name;
   std::ofstream(MapPath(fileName), std::ios::binary) << secret << "\n";
   return fileName;
-}
-
-// A port nobody listens on: one the system gave out and took back.
-int ClosedPort() {
-  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
 }
 
 struct TRoot {

@@ -1,5 +1,9 @@
 #include "tests/platform/data/TestServer.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,4 +69,16 @@ Variant TTestServer::StoredValue(const AnsiString& sql, const std::vector<Varian
 Variant SignInParams(const char* user) {
   return VarArrayOf(
       {Variant("KROP19"), Variant(user), Variant(DemoCompanyID), Variant(DemoCompanyDB), Variant("MOCTA")});
+}
+
+int ClosedPort() {
+  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(socket);
+  return ntohs(address.sin_port);
 }

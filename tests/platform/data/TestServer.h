@@ -33,5 +33,8 @@ class TTestServer {
 
 inline constexpr const char* ClientSecret = "data-layer-test-secret-0123456789";
 
+// A port nobody listens on: one the system gave out and took back.
+int ClosedPort();
+
 // [program, user, company, company database, main table] as the option forms send it.
 Variant SignInParams(const char* user = "U001");

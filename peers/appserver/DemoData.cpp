@@ -486,7 +486,7 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
                           W(random.Chance(15) ? "客户要求：每箱附合格证" : ""),
                           W(random.Chance(30) ? "LOT-" + number : ""),
                           N(random.Chance(25) ? random.Between(1, 20) * 5 : 0),
-                          I(outsourced && printed > 0 && random.Chance(50) ? random.Between(1, 2) : 0)},
+                          I(outsourced && approved == "Y" ? o % 3 : 0)},
                          creator, group, date));
       if (type->Code == parentType) finished[parentType].push_back(number);
 

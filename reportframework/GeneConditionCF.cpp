@@ -344,7 +344,3 @@ void RegisterGeneConditionCFClasses() {
       .Method<&TfrmGeneCondition::seSetDay_B1Exit>("seSetDay_B1Exit")
       .Method<&TfrmGeneCondition::seSetDay1Exit>("seSetDay1Exit");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterGeneConditionCFClasses(), true);
-}

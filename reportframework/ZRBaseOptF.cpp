@@ -5,7 +5,7 @@
 
 KR_IMPLEMENT_CLASS(TfrmZRBaseOpt)
 
-TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) { MainMidas->ServerName = "Karvesto.Class1"; }
+TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
 
 TfrmZRBaseOpt::~TfrmZRBaseOpt() { delete CompanyList; }
 

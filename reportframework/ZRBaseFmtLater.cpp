@@ -43,3 +43,4 @@ void TfrmZRBaseFmt::miDelClick(TObject*) {}
 void TfrmZRBaseFmt::mnuDOCtoEMFClick(TObject*) {}
 void TfrmZRBaseFmt::OnBarCodeInvalidChar(TObject*, AnsiString& replacement) { replacement.assign(1, ' '); }
 void DisableDesignFields(TfrmZRBaseFmt*) {}
+void TfrmZRBaseFmt::FormKeyDown(TObject*, uint16_t&, TShiftState) {}

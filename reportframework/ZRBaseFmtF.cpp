@@ -29,7 +29,6 @@ constexpr const char* FaxServerClass = "QXRFAX.APP";
 
 TfrmZRBaseFmt::TfrmZRBaseFmt(TComponent* owner) : TQXForm(owner) {}
 
-void TfrmZRBaseFmt::OnAsteriskPrint(TObject*, AnsiString&) {}
 void TfrmZRBaseFmt::InitDataSets() {
   TfrmBaseGene* owner = OptionForm();
   if (owner && owner->MainMidas) {
@@ -48,8 +47,6 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
   StrTransCode(DataChangeType, Variant(value), converted);
   value = converted.AsString();
 }
-void TfrmZRBaseFmt::AmountToChinese(const AnsiString&, AnsiString&) {}
-void TfrmZRBaseFmt::DigitsToChinese(const AnsiString&, AnsiString&) {}
 void TfrmZRBaseFmt::GetOptionValues(AnsiString& text) { text.clear(); }
 void TfrmZRBaseFmt::BeforeDesign() {}
 bool TfrmZRBaseFmt::CheckBaseSQL(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
@@ -67,7 +64,6 @@ void TfrmZRBaseFmt::InitNewDBText(const AnsiString&, const AnsiString&, AnsiStri
 void TfrmZRBaseFmt::InitNewLabel(const AnsiString&, const AnsiString&, AnsiString&, TQRLabel*) {}
 void TfrmZRBaseFmt::GetDBFieldList(TComponent*, AnsiString& text) { text.clear(); }
 void TfrmZRBaseFmt::ApplyExtendedSQL(const Variant& sql, Variant& extended) { extended = sql; }
-void TfrmZRBaseFmt::BindOnPrint(TQXQRDBText*) {}
 
 void TfrmZRBaseFmt::PreviewReport() {
   if (!PrepareReport()) return;
@@ -242,11 +238,6 @@ void TfrmZRBaseFmt::QuickRep1Preview(TObject*) { QuickRep1->QRPrinter()->Progres
 
 void TfrmZRBaseFmt::QuickRep1StartPage(TQuickRep*) { ++PageCount; }
 
-void TfrmZRBaseFmt::OnDatePrint(TObject*, AnsiString&) {}
-void TfrmZRBaseFmt::OnPercentPrint(TObject*, AnsiString&) {}
-void TfrmZRBaseFmt::OnChinesePrint(TObject*, AnsiString&) {}
-void TfrmZRBaseFmt::OnDictionaryPrint(TObject*, AnsiString&) {}
-
 void RegisterZRBaseFmtFClasses() {
   Publish<TfrmZRBaseFmt>()
       .Field("QuickRep1", &TfrmZRBaseFmt::QuickRep1)
@@ -274,7 +265,8 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::OnDatePrint>("OnDatePrint")
       .Method<&TfrmZRBaseFmt::OnPercentPrint>("OnPercentPrint")
       .Method<&TfrmZRBaseFmt::OnChinesePrint>("OnChinesePrint")
-      .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint");
+      .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint")
+      .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint");
 }
 
 namespace {

@@ -268,7 +268,3 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint")
       .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterZRBaseFmtFClasses(), true);
-}

@@ -23,7 +23,3 @@ void RegisterQXQRCtrlsClasses() {
       .Property("Dictionary", &TQXQRDBText::Dictionary)
       .Event("OnTextTypeChange", &TQXQRDBText::OnTextTypeChange);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQXQRCtrlsClasses(), true);
-}

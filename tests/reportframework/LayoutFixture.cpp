@@ -32,15 +32,13 @@ void TTestLayout::DetailBand1BeforePrint(TQRCustomBand*, bool&) {
       {Variant("$$MOCTA"), Variant("TA031"), Variant("TA001 = '" + type + "' AND TA002 = '" + number + "'")}));
 }
 
-namespace {
-[[maybe_unused]] const bool published = [] {
-  Publish<TTestLayout>().Method<&TTestLayout::DetailBand1BeforePrint>("DetailBand1BeforePrint");
-  return true;
-}();
-}  // namespace
-
 void LayoutTest::SetUp() {
   LogFoldersTest::SetUp();
+  static const bool published = [] {
+    Publish<TTestLayout>().Method<&TTestLayout::DetailBand1BeforePrint>("DetailBand1BeforePrint");
+    return true;
+  }();
+  ASSERT_TRUE(published);
   AnsiString reason;
   settings_ = DemoSettings(TStorageUnderTest::Sqlite, reason);
   ASSERT_TRUE(settings_) << reason;

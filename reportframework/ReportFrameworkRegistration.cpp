@@ -1,9 +1,11 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
+#include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
+  RegisterZRBaseFmtFClasses();
 }

@@ -2,10 +2,12 @@
 
 #include "reportframework/GeneConditionCF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZROptF.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
   RegisterGeneConditionCFClasses();
+  RegisterZROptFClasses();
 }

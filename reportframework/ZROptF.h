@@ -5,10 +5,12 @@
 // voucher settings kept per document type (CMSMQ) and per program (CMSMT),
 // all handed to the standard voucher layout before a run.
 #include <cstdint>
+#include <initializer_list>
 
 #include "reportframework/ZRBaseOptF.h"
 
 class TBitCheckBox;
+class TCustomComboBox;
 class TEdit;
 class TF2Button;
 class TGroupBox;
@@ -74,6 +76,17 @@ class TfrmZROpt : public TfrmZRBaseOpt {
   // The document type last asked for.
   AnsiString VoucherType;
   bool ExportRun = false;
+
+ private:
+  // The base's layout-name combo.
+  TCustomComboBox* FormStyleCombo() const;
+  // A host lookup's row, converted for the screen; false and unassigned when there is none.
+  bool ReadRow(const AnsiString& table, const AnsiString& key, const Variant& params, Variant& row);
+  // The id and three lines of footer (kind "1") or sign-off (kind "2") id.
+  bool LoadLines(const AnsiString& id, bool warn, const char* kind, TEdit* idEdit, std::initializer_list<TEdit*> lines,
+                 const char* missingText);
+  // A group's id edit is coloured and its other controls enabled as the group is.
+  static void FollowGroup(TGroupBox* group, TEdit* idEdit, std::initializer_list<TControl*> controls);
 };
 
 void RegisterZROptFClasses();

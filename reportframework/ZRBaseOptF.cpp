@@ -1,10 +1,8 @@
 #include "reportframework/ZRBaseOptF.h"
 
-#include "platform/data/SocketConnection.h"
-
 KR_IMPLEMENT_CLASS(TfrmZRBaseOpt)
 
-TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) { MainMidas->ServerName = "Karvesto.Class1"; }
+TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
 
 void TfrmZRBaseOpt::LoadFormatDefaults() {}
 

@@ -132,62 +132,6 @@ class TBusyCursor {
 };
 }  // namespace
 
-void TfrmBaseGene::CreateSchemeComponents() {
-  ClientDataSet1 = New<TClientDataSet>(this);
-  ClientDataSet1->SetName("ClientDataSet1");
-  ClientDataSet1->SetRemoteServer(MainMidas);
-  ClientDataSet1->ProviderName = "pvdConSave";
-  pnlCondition = New<TPanel>(this);
-  pnlCondition->SetName("pnlCondition");
-  pnlCondition->SetParent(this);
-  pnlCondition->SetCaption(" 条件方案");
-  auto* toolBar = New<TToolBar>(this);
-  toolBar->SetName("tbCondition");
-  toolBar->SetParent(pnlCondition);
-  const auto button = [&](const char* name, const char* caption, TNotifyEvent onClick) {
-    auto* b = New<TToolButton>(this);
-    b->SetName(name);
-    b->SetParent(toolBar);
-    b->SetCaption(caption);
-    b->OnClick = onClick;
-    return b;
-  };
-  btnInsert = button("btnInsert", "保存(&S)", TNotifyEvent::Bind<&TfrmBaseGene::btnInsertClick>(this));
-  btnOpen = button("btnOpen", "开启(&O)", TNotifyEvent::Bind<&TfrmBaseGene::btnOpenClick>(this));
-  btnDelete = button("btnDelete", "删除(&D)", TNotifyEvent::Bind<&TfrmBaseGene::btnDeleteClick>(this));
-  ToolButton1 = button("ToolButton1", "", TNotifyEvent::Bind<&TfrmBaseGene::ToolButton1Click>(this));
-  ToolButton1->Style = tbsDropDown;
-  const auto item = [&](TMenu* menu, const char* name, const char* caption, TNotifyEvent onClick) {
-    auto* i = New<TMenuItem>(this);
-    i->SetName(name);
-    i->Caption = caption;
-    i->OnClick = onClick;
-    menu->Items()->Add(i);
-    return i;
-  };
-  PopupMenu1 = New<TPopupMenu>(this);
-  PopupMenu1->SetName("PopupMenu1");
-  item(PopupMenu1, "N1", "开启(&O)", btnOpen->OnClick);
-  item(PopupMenu1, "N2", "删除(&D)", btnDelete->OnClick);
-  mnList = New<TPopupMenu>(this);
-  mnList->SetName("mnList");
-  N7 = item(mnList, "N7", "大型图标(&G)", TNotifyEvent::Bind<&TfrmBaseGene::ViewIconExecute>(this));
-  N8 = item(mnList, "N8", "小型图标(&M)", TNotifyEvent::Bind<&TfrmBaseGene::ViewSmallIconExecute>(this));
-  N9 = item(mnList, "N9", "清单(&L)", TNotifyEvent::Bind<&TfrmBaseGene::ViewListExecute>(this));
-  N10 = item(mnList, "N10", "详细信息(&D)", TNotifyEvent::Bind<&TfrmBaseGene::ViewReportExecute>(this));
-  N7->SetChecked(true);
-  ToolButton1->SetDropdownMenu(mnList);
-  lstCondition = New<TListView>(this);
-  lstCondition->SetName("lstCondition");
-  lstCondition->SetParent(pnlCondition);
-  lstCondition->ViewStyle = vsIcon;
-  lstCondition->SetSortType(stText);
-  lstCondition->SetPopupMenu(PopupMenu1);
-  lstCondition->OnDblClick = btnOpen->OnClick;
-  lstCondition->OnEdited = TLVEditedEvent::Bind<&TfrmBaseGene::lstConditionEdited>(this);
-  lstCondition->OnKeyDown = TKeyEvent::Bind<&TfrmBaseGene::lstConditionKeyDown>(this);
-}
-
 void TfrmBaseGene::SetupConditionColumns() {
   TListColumns* columns = lstCondition->Columns();
   columns->Clear();

@@ -1,11 +1,10 @@
 #include "reportframework/ZRBaseOptF.h"
 
-#include "platform/data/SocketConnection.h"
 #include "platform/runtime/StringList.h"
 
 KR_IMPLEMENT_CLASS(TfrmZRBaseOpt)
 
-TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) { MainMidas->ServerName = "Karvesto.Class1"; }
+TfrmZRBaseOpt::TfrmZRBaseOpt(TComponent* owner) : TfrmBaseGene(owner) {}
 
 TfrmZRBaseOpt::~TfrmZRBaseOpt() { delete CompanyList; }
 

@@ -1,6 +1,7 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
 #include "reportframework/GeneConditionCF.h"
+#include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZROptF.h"
 #include "reportframework/libPDF.h"
@@ -8,6 +9,7 @@
 void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
+  RegisterZRBaseFmtFClasses();
   RegisterGeneConditionCFClasses();
   RegisterZROptFClasses();
 }

@@ -1,9 +1,15 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
+#include "reportframework/GeneConditionCF.h"
+#include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZROptF.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
+  RegisterZRBaseFmtFClasses();
+  RegisterGeneConditionCFClasses();
+  RegisterZROptFClasses();
 }

@@ -2,12 +2,6 @@
 // and the run-time designer fill in; until then they do nothing and fail.
 #include "reportframework/ZRBaseFmtF.h"
 
-bool TfrmZRBaseFmt::ExportPage(AnsiString&, int32_t, int32_t) { return false; }
-bool TfrmZRBaseFmt::ExportPages(const AnsiString&, int32_t) { return false; }
-int32_t TfrmZRBaseFmt::CallBmpToFile(uintptr_t, int32_t, AnsiString&) { return -1; }
-void TfrmZRBaseFmt::TempBaseName(AnsiString& base) { base.clear(); }
-void TfrmZRBaseFmt::CancelExport() { CancelRequested = true; }
-
 bool TfrmZRBaseFmt::SendOut(int32_t, int32_t, const AnsiString&) { return false; }
 void TfrmZRBaseFmt::SendEmail(int32_t) {}
 void TfrmZRBaseFmt::SendFax(int32_t, const AnsiString&) {}

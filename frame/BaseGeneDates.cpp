@@ -13,7 +13,6 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Mask.h"
-#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/TypInfo.h"
 
 namespace {
@@ -355,15 +354,3 @@ void TfrmBaseGene::ShowDatePicker(const AnsiString& text, AnsiString& result) {
     result = text;
   }
 }
-
-namespace {
-// Form resources bind the date handlers by name, and a report may put its own in their place.
-[[maybe_unused]] const bool registeredOnLoad = [] {
-  Publish<TfrmBaseGene>()
-      .Event("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter)
-      .Event("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit)
-      .Method<&TfrmBaseGene::DateFieldEnter>("DateFieldEnter")
-      .Method<&TfrmBaseGene::DateFieldExit>("DateFieldExit");
-  return true;
-}();
-}  // namespace

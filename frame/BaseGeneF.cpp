@@ -22,6 +22,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/SysInfo.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
 
@@ -209,8 +210,7 @@ bool TfrmBaseGene::IsDllModule() const { return SameText(ExtractFileExt(ModulePa
 
 void TfrmBaseGene::GetProgramCodeFromModule(AnsiString& code) const {
   AnsiString name = ExtractFileName(ModulePath);
-  int length = static_cast<int>(name.size()) - static_cast<int>(ExtractFileExt(name).size()) -
-               (IsDllModule() ? 1 : 2);
+  int length = static_cast<int>(name.size()) - static_cast<int>(ExtractFileExt(name).size()) - (IsDllModule() ? 1 : 2);
   if (length < 6) length = 6;
   code = Copy(name, 1, length);
 }
@@ -294,8 +294,7 @@ bool TfrmBaseGene::CheckConditionComponents(const Variant& conditions) {
     try {
       if (TComponent* component = FindComponent(names[i][1].AsString())) {
         passes = component->Is<TSelectPanel>() || component->Is<TCustomComboBox>();
-        for (const char* property : valueProperties)
-          passes = passes || GetPropInfo(component, property) != nullptr;
+        for (const char* property : valueProperties) passes = passes || GetPropInfo(component, property) != nullptr;
       }
     } catch (const Exception&) {
       passes = false;
@@ -403,3 +402,36 @@ void TfrmBaseGene::FreeLists() {
 void TfrmBaseGene::btnOkClick(TObject*) {}
 
 void TfrmBaseGene::btnCancelClick(TObject*) { Close(); }
+
+void RegisterBaseGeneFClasses() {
+  Publish<TfrmBaseGene>()
+      // Keys, pages and lookups; moving or sizing repaints the host window.
+      .Method<&TfrmBaseGene::FormKeyDown>("FormKeyDown")
+      .Method<&TfrmBaseGene::FormKeyPress>("FormKeyPress")
+      .Method<&TfrmBaseGene::pgOptionChange>("pgOptionChange")
+      .Method<&TfrmBaseGene::pgOptionChanging>("pgOptionChanging")
+      .Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show")
+      .Method<&TfrmBaseGene::FormResize>("FormResize")
+      .Message<&TfrmBaseGene::WMF2Key>(WM_F2KEY)
+      .Message<&TfrmBaseGene::WMMove>(WM_MOVE)
+      .Message<&TfrmBaseGene::CMFocusChanged>(CM_FOCUSCHANGED)
+      // Date fields; a report may put its own handlers in place of these.
+      .Event("OnDateFieldEnter", &TfrmBaseGene::OnDateFieldEnter)
+      .Event("OnDateFieldExit", &TfrmBaseGene::OnDateFieldExit)
+      .Method<&TfrmBaseGene::DateFieldEnter>("DateFieldEnter")
+      .Method<&TfrmBaseGene::DateFieldExit>("DateFieldExit")
+      // Required fields.
+      .Event("OnRequiredExit", &TfrmBaseGene::OnRequiredExit)
+      .Method<&TfrmBaseGene::RequiredExit>("RequiredExit")
+      // The condition-scheme list and its tool bar.
+      .Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick")
+      .Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick")
+      .Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick")
+      .Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited")
+      .Method<&TfrmBaseGene::lstConditionKeyDown>("lstConditionKeyDown")
+      .Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute")
+      .Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute")
+      .Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute")
+      .Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute")
+      .Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click");
+}

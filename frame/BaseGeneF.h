@@ -3,7 +3,6 @@
 // host's services, the program code and title, and the hooks through which a
 // report declares itself.
 #include <cstdint>
-
 #include <vector>
 
 #include "frame/QXFormF.h"
@@ -29,10 +28,10 @@ class TfrmBaseGene : public TQXForm {
   virtual void SetupOptions();
   virtual void ShowPhrase(TComponent* control);
   virtual void SetRequiredFields(const AnsiString& list);
-  virtual bool ExecuteServerProgram(const AnsiString& command, const AnsiString& programCode,
-                                    const AnsiString& arg1, const AnsiString& arg2, const AnsiString& arg3,
-                                    const AnsiString& arg4, const AnsiString& kind, const AnsiString& arg5,
-                                    const Variant& data, int32_t number, const AnsiString& arg6);
+  virtual bool ExecuteServerProgram(const AnsiString& command, const AnsiString& programCode, const AnsiString& arg1,
+                                    const AnsiString& arg2, const AnsiString& arg3, const AnsiString& arg4,
+                                    const AnsiString& kind, const AnsiString& arg5, const Variant& data, int32_t number,
+                                    const AnsiString& arg6);
   virtual void TranslateDataSets();
   virtual void InitServices();
   virtual bool Initialize(const Variant& initParams);
@@ -170,8 +169,8 @@ class TfrmBaseGene : public TQXForm {
   void FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
   void FormKeyPress(TObject* sender, char& key);
   virtual void F2Lookup(uint16_t key, TWinControl* control);
-  void ShowF2ForSelectPanel(TWinControl* control, const AnsiString& table, const AnsiString& key,
-                            const Variant& params, const AnsiString& startText, bool allColumns);
+  void ShowF2ForSelectPanel(TWinControl* control, const AnsiString& table, const AnsiString& key, const Variant& params,
+                            const AnsiString& startText, bool allColumns);
   bool IsPageEndControl(TControl* control) const;
   bool CallHelp();
   void pgOptionChange(TObject* sender);
@@ -271,6 +270,9 @@ class TfrmBaseGene : public TQXForm {
 // A system setting from the cache, or (empty name) the cache filled from the counter service.
 void GetSysInfoValue(const AnsiString& name, const Variant& counterService, const AnsiString& companyID,
                      AnsiString& value, TStrings* cache);
+
+// Publishes the form's handlers and fields for its resource.
+void RegisterBaseGeneFClasses();
 
 // Flag of ServiceFlags that asks for the host's pick-window service.
 constexpr uint8_t sfF2Window = 4;

@@ -11,7 +11,6 @@
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Grids.h"
-#include "platform/toolkit/Publish.h"
 
 namespace {
 constexpr int DataPickSize = 19;
@@ -105,8 +104,7 @@ void TfrmBaseGene::FormKeyPress(TObject*, char& key) {
 bool TfrmBaseGene::IsPageEndControl(TControl* control) const {
   if (!control) return false;
   TControl* listed = control;
-  if (TSelectPanel* panel = OwningPanel(control);
-      panel && (control == panel->edFinal || control == panel->ListBox))
+  if (TSelectPanel* panel = OwningPanel(control); panel && (control == panel->edFinal || control == panel->ListBox))
     listed = panel;
   else if (control->Parent() && control->Parent()->Is<TRadioGroupBase>())
     listed = control->Parent();
@@ -287,19 +285,3 @@ void TfrmBaseGene::WMMove(TMessage& message) {
   DispatchInherited(TQXForm::StaticClass(), message);
   if (HostWindow) UpdateWindow(HostWindow);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = [] {
-  Publish<TfrmBaseGene>()
-      .Method<&TfrmBaseGene::FormKeyDown>("FormKeyDown")
-      .Method<&TfrmBaseGene::FormKeyPress>("FormKeyPress")
-      .Method<&TfrmBaseGene::pgOptionChange>("pgOptionChange")
-      .Method<&TfrmBaseGene::pgOptionChanging>("pgOptionChanging")
-      .Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show")
-      .Method<&TfrmBaseGene::FormResize>("FormResize")
-      .Message<&TfrmBaseGene::WMF2Key>(WM_F2KEY)
-      .Message<&TfrmBaseGene::WMMove>(WM_MOVE)
-      .Message<&TfrmBaseGene::CMFocusChanged>(CM_FOCUSCHANGED);
-  return true;
-}();
-}  // namespace

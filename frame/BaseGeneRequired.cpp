@@ -7,10 +7,9 @@
 #include "library/SelectPnl.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
-#include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Buttons.h"
+#include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Mask.h"
-#include "platform/toolkit/Publish.h"
 
 namespace {
 constexpr TColor MarkColour = 0xAFFFFF;
@@ -180,8 +179,8 @@ bool TfrmBaseGene::RequiredCheck(const AnsiString& list) {
     if (!component) continue;
     auto* panel = As<TSelectPanel>(component);
     const bool range = panel && IsPanelRange(panel);
-    const bool empty = panel ? (range ? PanelRangeEmpty(panel) : panel->ListBox->Items()->Count() == 0)
-                             : IsEmptyControl(component);
+    const bool empty =
+        panel ? (range ? PanelRangeEmpty(panel) : panel->ListBox->Items()->Count() == 0) : IsEmptyControl(component);
     if (!empty) continue;
     ShowMessageCode("E;000037");
     auto* field = As<TWinControl>(component);
@@ -207,12 +206,3 @@ bool TfrmBaseGene::IsEmptyControl(TComponent* control) {
   }
   return Trim(text) == Trim(blank);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = [] {
-  Publish<TfrmBaseGene>()
-      .Event("OnRequiredExit", &TfrmBaseGene::OnRequiredExit)
-      .Method<&TfrmBaseGene::RequiredExit>("RequiredExit");
-  return true;
-}();
-}  // namespace

@@ -15,7 +15,6 @@
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Menus.h"
-#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
 
@@ -465,21 +464,3 @@ void TfrmBaseGene::ToolButton1Click(TObject* sender) {
   if (const TMethodInfo* method = FindPublishedMethod(ClassType(), name))
     TNotifyEvent::FromMethod(TMethod{method->Code, this})(sender);
 }
-
-namespace {
-// The form resource binds the list's and the tool bar's handlers by name.
-[[maybe_unused]] const bool registeredOnLoad = [] {
-  Publish<TfrmBaseGene>()
-      .Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick")
-      .Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick")
-      .Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick")
-      .Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited")
-      .Method<&TfrmBaseGene::lstConditionKeyDown>("lstConditionKeyDown")
-      .Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute")
-      .Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute")
-      .Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute")
-      .Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute")
-      .Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click");
-  return true;
-}();
-}  // namespace

@@ -217,7 +217,3 @@ void RegisterQXFormFClasses() {
       .Method<&TQXForm::FormCreate>("FormCreate")
       .Method<&TQXForm::FormShow>("FormShow");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQXFormFClasses(), true);
-}

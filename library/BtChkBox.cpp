@@ -169,7 +169,3 @@ void RegisterBtChkBoxClasses() {
       .Stored(false)
       .Property("UncheckedNumGlyphs", &TBitCheckBox::UncheckedNumGlyphs, &TBitCheckBox::SetUncheckedNumGlyphs, 1);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterBtChkBoxClasses(), true);
-}

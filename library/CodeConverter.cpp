@@ -334,7 +334,3 @@ void RegisterCodeConverterClasses() {
   RegisterEnumType<TDesignType>("TDesignType", {"dtClient", "dtServer"});
   Publish<TCodeConverter>().Property("DesignType", &TCodeConverter::DesignType, dtClient);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterCodeConverterClasses(), true);
-}

@@ -114,7 +114,3 @@ void RegisterDBLabelClasses() {
       .Property("Gap", &TDBLabel::Gap, &TDBLabel::SetGap, 4)
       .Property("Pos", &TDBLabel::Pos, &TDBLabel::SetPos, psLeft);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterDBLabelClasses(), true);
-}

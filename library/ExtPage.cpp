@@ -31,7 +31,3 @@ void TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active) {
 }
 
 void RegisterExtPageClasses() { Publish<TExtPageControl>().Property("OwnerDraw", &TPageControl::OwnerDraw, true); }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterExtPageClasses(), true);
-}

@@ -89,7 +89,3 @@ void RegisterF2ButtonClasses() {
       .Property("Gap", &TF2Button::Gap, &TF2Button::SetGap, 2)
       .Property("GlyphIndex", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex, 8);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterF2ButtonClasses(), true);
-}

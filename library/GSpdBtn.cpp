@@ -73,7 +73,3 @@ void RegisterGSpdBtnClasses() {
       .Property("GlyphIndex", &TGSpeedButton::GlyphIndex, &TGSpeedButton::SetGlyphIndex, 0)
       .Property("HintIndex", &TGSpeedButton::HintIndex, 0);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterGSpdBtnClasses(), true);
-}

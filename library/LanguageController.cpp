@@ -320,7 +320,3 @@ void RegisterLanguageControllerClasses() {
       .Property("DesignType", &TQxLangController::DesignType, dtClient)
       .Property("LangPackageName", &TQxLangController::LangPackageName, &TQxLangController::SetLangPackageName);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterLanguageControllerClasses(), true);
-}

@@ -88,7 +88,3 @@ void RegisterQxRadioButtonClasses() {
       .Property("Alignment", &TQxRadioButton::Alignment, &TQxRadioButton::SetAlignment, taRightJustify)
       .Property("Checked", &TQxRadioButton::Checked, &TQxRadioButton::SetChecked, false);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQxRadioButtonClasses(), true);
-}

@@ -62,7 +62,3 @@ void RegisterQxRadioGroupClasses() {
       .Property("ItemIndex", &TRadioGroupBase::ItemIndex, &TRadioGroupBase::SetItemIndex, -1)
       .Property("Items", &TRadioGroupBase::Items, &TRadioGroupBase::SetItems);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQxRadioGroupClasses(), true);
-}

@@ -21,7 +21,3 @@ void TQxSpinEdit::Change() {
 }
 
 void RegisterQxSpinClasses() { Publish<TQxSpinEdit>(); }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQxSpinClasses(), true);
-}

@@ -229,7 +229,3 @@ void RegisterQxrEditClasses() {
       .Property("LabelPosition", &TQxEdit::LabelPosition, &TQxEdit::SetLabelPosition, lpLeft)
       .Property("LabelSpacing", &TQxEdit::LabelSpacing, &TQxEdit::SetLabelSpacing, 4);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterQxrEditClasses(), true);
-}

@@ -898,7 +898,3 @@ void RegisterSelectPnlClasses() {
       .Event("OnKeyPress", &TWinControl::OnKeyPress)
       .Message<&TSelectPanel::WMFontChanged>(CM_FONTCHANGED);
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterSelectPnlClasses(), true);
-}

@@ -60,7 +60,6 @@ int RunTool(const std::string& command, std::string& output) {
 class TPrintPDFTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterLibPDFClasses();
     SetClock([] { return EncodeDate(2024, 1, 5) + EncodeTime(13, 4, 5, 0); });
     folder_ = GetTempFolder();
   }

@@ -501,7 +501,6 @@ TEST_F(TfrBarcodeTest, SymbolsWithoutAReaderFollowTheirPublishedTables) {
 }
 
 TEST(TfrBarcodeClass, PublishesItsPropertiesInOrder) {
-  RegisterKROP19frbarcodClasses();
   std::vector<std::string> names;
   for (const TPropInfo* prop : GetPropList(TfrBarcode::StaticClass())) names.push_back(prop->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"Name", "Tag", "Height", "Text", "Top", "Left", "Modul", "Ratio", "Typ",

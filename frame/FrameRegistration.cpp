@@ -1,0 +1,9 @@
+#include "frame/FrameRegistration.h"
+
+#include "frame/BaseGeneF.h"
+#include "frame/QXFormF.h"
+
+void RegisterFrameClasses() {
+  RegisterQXFormFClasses();
+  RegisterBaseGeneFClasses();
+}

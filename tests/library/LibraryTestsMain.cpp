@@ -1,0 +1,11 @@
+// The test program registers the libraries it tests, as the module's main
+// block does, before any test runs.
+#include <gtest/gtest.h>
+
+#include "library/LibraryRegistration.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  RegisterLibraryClasses();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,15 @@
+// The test program registers the libraries it tests, as the module's main
+// block does, before any test runs.
+#include <gtest/gtest.h>
+
+#include "frame/FrameRegistration.h"
+#include "library/LibraryRegistration.h"
+#include "reportframework/ReportFrameworkRegistration.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  RegisterLibraryClasses();
+  RegisterFrameClasses();
+  RegisterReportFrameworkClasses();
+  return RUN_ALL_TESTS();
+}

@@ -17,7 +17,3 @@ void RegisterEmailSubjectFClasses() {
       .Field("BitBtn1", &TfrmEmailSubject::BitBtn1)
       .Method<&TfrmEmailSubject::BitBtn1Click>("BitBtn1Click");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterEmailSubjectFClasses(), true);
-}

@@ -1,9 +1,19 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
+#include "reportframework/EmailSubjectF.h"
+#include "reportframework/ZRBaseFmtF.h"
+#include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZRPreviewF.h"
+#include "reportframework/ZRSendOutF.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
+  RegisterZRBaseFmtFClasses();
+  RegisterZRConvPicFClasses();
+  RegisterZRSendOutFClasses();
+  RegisterEmailSubjectFClasses();
+  RegisterZRPreviewFClasses();
 }

@@ -28,6 +28,7 @@ class TfrmBaseGene;
 class TfrmEmailSubject;
 class TfrmZRConvPic;
 class TfrmZRSendOut;
+class TLayoutPreview;
 
 class TfrmZRBaseFmt : public TQXForm {
   KR_CLASS(TfrmZRBaseFmt, TQXForm)
@@ -79,6 +80,9 @@ class TfrmZRBaseFmt : public TQXForm {
   void HookDBTextPrint();
   // The option form that owns the layout; null without one.
   TfrmBaseGene* OptionForm() const;
+  // The option form's application server; raises without an option form.
+  Variant ApplicationServer() const;
+  AnsiString ConvertedUIText(const AnsiString& text);
 
   // Page export.
   bool ExportPage(AnsiString& fileName, int32_t pictureType, int32_t page);
@@ -190,6 +194,9 @@ class TfrmZRBaseFmt : public TQXForm {
   std::array<AnsiString, 20> CapitalWords;
   // Names of the components added in the designer.
   TStringList* DesignerComponents = nullptr;
+
+ private:
+  void ListFaxServers(TLayoutPreview& preview);
 };
 
 // Records the current record of layout's main data set as the receiver of

@@ -20,7 +20,3 @@ void RegisterZRConvPicFClasses() {
       .Field("btnCancel", &TfrmZRConvPic::btnCancel)
       .Method<&TfrmZRConvPic::btnCancelClick>("btnCancelClick");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterZRConvPicFClasses(), true);
-}

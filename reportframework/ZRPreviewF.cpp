@@ -1,6 +1,7 @@
 #include "reportframework/ZRPreviewF.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "library/CodeConverter.h"
@@ -23,6 +24,7 @@
 #include "reportframework/DesktopOpener.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRExportNames.h"
+#include "reportframework/ZRLayoutPreview.h"
 
 KR_IMPLEMENT_CLASS(TfrmZRPreview)
 
@@ -55,6 +57,46 @@ AnsiString LineOf(const TMemo* memo, int index) {
   TStrings* lines = memo->Lines();
   return index >= 0 && index < lines->Count() ? lines->Strings(index) : AnsiString();
 }
+
+// The preview window as the layout base drives it: owned by the layout,
+// bound to its report, and freed with the fax menu's items once shown.
+class TZRPreviewWindow : public TLayoutPreview {
+ public:
+  explicit TZRPreviewWindow(TfrmZRBaseFmt& layout) : layout_(layout), window_(New<TfrmZRPreview>(&layout)) {
+    window_->Report = layout.QuickRep1;
+    window_->QRPreview->SetQRPrinter(layout.QuickRep1->QRPrinter());
+    window_->SetZoom(DefaultZoom);
+    window_->ShowPage(1);
+    SetForegroundWindow(window_->Handle());
+  }
+  ~TZRPreviewWindow() override {
+    for (TMenuItem* item : faxItems_) item->Free();
+    window_->Free();
+  }
+
+  void SetSendButton(TSendButton button, bool enabled, bool visible) override {
+    TToolButton* control = Button(button);
+    control->SetEnabled(enabled);
+    control->SetVisible(visible);
+  }
+  bool SendButtonEnabled(TSendButton button) const override { return Button(button)->Enabled(); }
+  void AddFaxServer(const AnsiString& caption) override {
+    TMenuItem* item = New<TMenuItem>(&layout_);
+    item->Caption = caption;
+    item->OnClick = TNotifyEvent::Bind<&TfrmZRPreview::FaxServerClick>(window_);
+    window_->PopupMenuSendFax->Items()->Add(item);
+    faxItems_.push_back(item);
+  }
+  void Translate() override { window_->TranslateForm(); }
+  void ShowModal() override { window_->ShowModal(); }
+
+ private:
+  TToolButton* Button(TSendButton button) const { return button == sbEmail ? window_->btnEmail : window_->btnFax; }
+
+  TfrmZRBaseFmt& layout_;
+  TfrmZRPreview* window_;
+  std::vector<TMenuItem*> faxItems_;
+};
 
 }  // namespace
 
@@ -261,6 +303,9 @@ void TfrmZRPreview::btnFaxClick(TObject*) {
 }
 
 void RegisterZRPreviewFClasses() {
+  SetLayoutPreviewFactory([](TfrmZRBaseFmt& layout) -> std::unique_ptr<TLayoutPreview> {
+    return std::make_unique<TZRPreviewWindow>(layout);
+  });
   Publish<TfrmZRPreview>()
       .Field("ToolBar1", &TfrmZRPreview::ToolBar1)
       .Field("btnZoomToPage", &TfrmZRPreview::btnZoomToPage)
@@ -313,8 +358,4 @@ void RegisterZRPreviewFClasses() {
       .Method<&TfrmZRPreview::btnEmailClick>("btnEmailClick")
       .Method<&TfrmZRPreview::btnFaxClick>("btnFaxClick")
       .Method<&TfrmZRPreview::FaxServerClick>("FaxServerClick");
-}
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterZRPreviewFClasses(), true);
 }

@@ -23,7 +23,3 @@ void RegisterZRSendOutFClasses() {
       .Field("btnCancel", &TfrmZRSendOut::btnCancel)
       .Method<&TfrmZRSendOut::btnCancelClick>("btnCancelClick");
 }
-
-namespace {
-[[maybe_unused]] const bool registeredOnLoad = (RegisterZRSendOutFClasses(), true);
-}

@@ -52,7 +52,7 @@ class ExportTest : public LogFoldersTest {
     fs::create_directories(client_);
     previousDriver_ = SetUIDriver(&driver_);
     layout_ = New<TfrmZRBaseFmt>(nullptr);
-    layout_->QuickRep1 = New<TQuickRep>(layout_);
+    ASSERT_NE(layout_->QuickRep1, nullptr);
     layout_->ClientPath = "C:\\Harnor\\Client\\";
     layout_->ProgramCode = "KROP19";
     layout_->UserID = "DS";

@@ -67,7 +67,7 @@ class PreviewTest : public LogFoldersTest {
     fs::create_directories(client_ + "c_data");
     previousDriver_ = SetUIDriver(&driver_);
     layout_ = New<TfrmZRBaseFmt>(nullptr);
-    layout_->QuickRep1 = New<TQuickRep>(layout_);
+    ASSERT_NE(layout_->QuickRep1, nullptr);
     layout_->ClientPath = "C:\\Harnor\\Client\\";
     layout_->ProgramCode = "KROP19";
     layout_->UserID = "DS";
@@ -297,6 +297,44 @@ TEST_F(PreviewTest, SendButtonsReachTheLayoutAndAnEmptyFaxMenuSendsNothing) {
   preview_->btnFaxClick(nullptr);
   preview_->btnEmailClick(nullptr);
   SUCCEED();  // the send-out itself answers false until it is built
+}
+
+// Notes what the preview window offers when it is shown, then closes it.
+class TInspectingDriver : public TDefaultUIDriver {
+ public:
+  void RunModal(TForm& form) override {
+    if (auto* preview = As<TfrmZRPreview>(&form)) {
+      Email = {preview->btnEmail->Enabled(), preview->btnEmail->Visible()};
+      Fax = {preview->btnFax->Enabled(), preview->btnFax->Visible()};
+      Pages = preview->StatusBar->Panels()->Items(0)->Text;
+      Zoom = preview->QRPreview->Zoom();
+    }
+    form.Close();
+  }
+  std::pair<bool, bool> Email, Fax;
+  AnsiString Pages;
+  int Zoom = 0;
+};
+
+TEST_F(PreviewTest, TheLayoutPreviewsItsPagesInThisWindowWithTheSendButtonsOfItsSendMode) {
+  TCountingReport counting(layout_);
+  TInspectingDriver inspecting;
+  SetUIDriver(&inspecting);
+  struct TCase {
+    int SendMode;
+    std::pair<bool, bool> Email;
+  };
+  for (TCase c : {TCase{0, {false, false}}, {1, {true, true}}, {-1, {false, false}}}) {
+    layout_->SendMode = c.SendMode;
+    layout_->PreviewReport();
+    EXPECT_EQ(inspecting.Email, c.Email) << c.SendMode;
+    EXPECT_EQ(inspecting.Fax, (std::pair<bool, bool>{false, false})) << c.SendMode;
+    EXPECT_EQ(inspecting.Pages, "1 / 1");
+    EXPECT_EQ(inspecting.Zoom, 100);
+  }
+  EXPECT_EQ(counting.Modes, (std::vector<int>{0, 0, 0}));
+  Application->ProcessMessages();
+  SetUIDriver(&driver_);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +88,18 @@ class TFakeFaxServer : public TAutoObject {
 
 class ZRBaseFmtFTest : public LayoutTest {
  protected:
+  std::optional<TLayoutPreviewFactory> replacedFactory_;
+
   void TearDown() override {
     SetUIDriver(nullptr);
-    SetLayoutPreviewFactory(nullptr);
+    if (replacedFactory_) SetLayoutPreviewFactory(std::move(*replacedFactory_));
     UnregisterAutomationClass("QXRFAX.APP");
     unsetenv("HARNOR_PRINT_FOLDER");
     LayoutTest::TearDown();
+  }
+  void UsePreview(TLayoutPreviewFactory factory) {
+    TLayoutPreviewFactory previous = SetLayoutPreviewFactory(std::move(factory));
+    if (!replacedFactory_) replacedFactory_ = std::move(previous);
   }
   int PrintCountOfOrders() const {
     return StoredValue("SELECT SUM(TA031) FROM $$MOCTA WHERE TA001 = '5101'").AsInteger();
@@ -163,7 +170,7 @@ TEST_F(ZRBaseFmtFTest, SendButtonsFollowTheSendModeBitsAndTheFaxServer) {
   TTestLayout* layout = OpenLayout<TTestLayout>(OrdersSQL);
   ASSERT_EQ(Opened(), 1);
   TPreviewRecord record;
-  SetLayoutPreviewFactory([&](TfrmZRBaseFmt&) { return std::make_unique<TRecordingPreview>(record); });
+  UsePreview([&](TfrmZRBaseFmt&) { return std::make_unique<TRecordingPreview>(record); });
   for (const TCase& c : cases) {
     SCOPED_TRACE("SendMode " + std::to_string(c.SendMode) + (c.FaxServer ? " with" : " without") + " fax server");
     if (c.FaxServer)

@@ -19,6 +19,7 @@
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/UIDriver.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRLayoutPreview.h"
@@ -216,6 +217,46 @@ TEST_F(ZRBaseFmtFTest, OpenAnswersNoRowsAndErrorsAndTheContextReachesTheLayout) 
   EXPECT_EQ(value, "Y");
   layout->SysInfo = nullptr;
   settings->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZRBaseFmtFTest, ReceiversCollectTheirPagesByKey) {
+  TTestLayout* layout = OpenLayout<TTestLayout>(OrdersSQL);
+  ASSERT_EQ(Opened(), 1);
+  TClientDataSet* data = layout->ClientDataSet1;
+  OptionForm->SendStatusColumn = "MOCTA.TA200";
+  OptionForm->SendKeyField = "TA001";
+  OptionForm->SendAddressField = "TA002";
+  auto receive = [&](int page, const AnsiString& condition) {
+    layout->PageCount = page;
+    AddSendReceiver(layout, "$$MOCTA", condition);
+  };
+  layout->SendMode = 1;
+  data->First();
+  const AnsiString first = data->FieldByName("TA002")->AsString();
+  receive(1, "c1");
+  data->Next();
+  receive(2, "");
+  ASSERT_EQ(layout->SendReceiverList->Count(), 1);
+  EXPECT_EQ(layout->SendReceiverList->Strings(0),
+            "5101=" + first + "||1,$$MOCTA;MOCTA.TA200;c1;2,$$MOCTA;MOCTA.TA200;;");
+
+  layout->SendReceiverList->Clear();
+  layout->SendMode = 2;
+  OptionForm->SendKeyField.clear();
+  // The option form's resource may not hold the send edit yet.
+  if (!OptionForm->edtFaxEmailData) OptionForm->edtFaxEmailData = New<TEdit>(OptionForm);
+  OptionForm->edtFaxEmailData->SetText("0755-1234");
+  receive(3, "c3");
+  EXPECT_EQ(layout->SendReceiverList->Strings(0), "0755-1234=|0755-1234|3,$$MOCTA;MOCTA.TA200;c3;");
+
+  layout->SendReceiverList->Clear();
+  layout->SendMode = 0;
+  receive(1, "c1");
+  EXPECT_EQ(layout->SendReceiverList->Count(), 0);
 }
 
 }  // namespace

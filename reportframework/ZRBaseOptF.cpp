@@ -1,6 +1,5 @@
 #include "reportframework/ZRBaseOptF.h"
 
-#include "platform/data/SocketConnection.h"
 #include "platform/runtime/StringList.h"
 
 KR_IMPLEMENT_CLASS(TfrmZRBaseOpt)

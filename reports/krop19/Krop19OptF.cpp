@@ -3,11 +3,16 @@
 #include "library/BtChkBox.h"
 #include "library/F2Button.h"
 #include "library/SelectPnl.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "reportframework/ZRBaseFmtF.h"
+#include "reports/krop19/Krop19Capitals.h"
+#include "reports/krop19/Krop19DailyLayout.h"
 #include "reports/krop19/Krop19SQL.h"
 
 KR_IMPLEMENT_CLASS(TfrmKrop19)
@@ -402,11 +407,70 @@ void TfrmKrop19::AfterRestoreValue(TComponent* control, const AnsiString& value)
   if (SameText(name, "chkMT")) chkMTClick(control);
 }
 
-void TfrmKrop19::SetFormatOptions(TfrmZRBaseFmt* layout) { TfrmZROpt::SetFormatOptions(layout); }
+void TfrmKrop19::SetFormatOptions(TfrmZRBaseFmt* layout) {
+  TfrmZROpt::SetFormatOptions(layout);
+  if (!layout) return;
+  const AnsiString layoutName = LayoutClass ? LayoutClass->Name : AnsiString();
+  if (chkMOCTY->Checked() && LayoutNumber(DailyLayouts, layoutName))
+    if (auto* daily = dynamic_cast<TKrop19DailyLayout*>(layout)) HandDailyOptions(layout, *daily);
+  if (!chkPriceRight->Checked()) HidePrices(layout);
+  LoadCapitalWords();
+}
 
-void TfrmKrop19::AmountToChinese(const AnsiString&, AnsiString& words) { words.clear(); }
+void TfrmKrop19::HandDailyOptions(TfrmZRBaseFmt* layout, TKrop19DailyLayout& daily) {
+  daily.WorkflowDocType = edtTA001->Text();
+  daily.WorkflowSignOff = edtSignInID->Text() == "WENDRX";
+  if (daily.WorkflowSignOff) daily.BuildWorkflowRequest(ProgramCode);
+  auto* voucherName = As<TQRCustomLabel>(layout->FindComponent("lblVoucherName"));
+  auto* typeName = As<TQRCustomLabel>(layout->FindComponent("txtTA001"));
+  if (voucherName && typeName) voucherName->SetCaption(typeName->Caption());
+  if (auto* createDate = As<TQRCustomLabel>(layout->FindComponent("lblCreateDate1"))) {
+    AnsiString date;
+    if (auto* printDate = As<TControl>(FindComponent("edPrintDate"))) ToStandardDate(printDate->Text(), date);
+    createDate->SetCaption(date);
+  }
+  daily.SignInEveryPage = chkSignInEPPrint->Checked();
+  daily.NoteEveryPage = chkNoteEPPrint->Checked();
+  daily.TotalEveryPage = chkTotalPrint->Checked();
+  TStringList notes, signIns;
+  for (TEdit* line : {edtNote1, edtNote2, edtNote3}) notes.Add(line->Text());
+  for (TEdit* line : {edtSignIn1, edtSignIn2, edtSignIn3}) signIns.Add(line->Text());
+  daily.SetNoteLines(&notes);
+  daily.SetSignInLines(&signIns);
+}
 
-void TfrmKrop19::DigitsToChinese(const AnsiString&, AnsiString& words) { words.clear(); }
+void TfrmKrop19::HidePrices(TfrmZRBaseFmt* layout) {
+  // Texts bound to the unit price or the amount print empty, designer-added ones too.
+  for (int i = 0; i < layout->ComponentCount(); ++i) {
+    auto* text = As<TQRDBText>(layout->Components(i));
+    if (!text) continue;
+    const AnsiString name = text->Name();
+    if (SameText(name, "txtTA022") || SameText(name, "txtTOTALC") || SameText(name, "txtTOTALCD") ||
+        SameText(text->DataField, "TA022") || SameText(text->DataField, "TOTALC"))
+      text->DataField.clear();
+  }
+}
+
+void TfrmKrop19::LoadCapitalWords() {
+  if (NotShown) {
+    Variant converted;
+    ConvertUIString(Variant(me99->Lines()->Text()), converted);
+    me99->Lines()->SetText(VarToStr(converted));
+  }
+  for (size_t i = 0; i < CapitalWords.size(); ++i)
+    CapitalWords[i] =
+        static_cast<int>(i) < me99->Lines()->Count() ? me99->Lines()->Strings(static_cast<int>(i)) : AnsiString();
+  CapitalWords[15] = Trim(CapitalWords[15]);
+}
+
+void TfrmKrop19::AmountToChinese(const AnsiString& amount, AnsiString& words) {
+  const AnsiString minus = me99->Lines()->Count() > 20 ? me99->Lines()->Strings(20) : AnsiString();
+  words = AmountInCapitals(CapitalWords, minus, amount);
+}
+
+void TfrmKrop19::DigitsToChinese(const AnsiString& group, AnsiString& words) {
+  words = GroupInCapitals(CapitalWords, group);
+}
 
 void TfrmKrop19::FormCreate(TObject* sender) {
   TfrmZROpt::FormCreate(sender);

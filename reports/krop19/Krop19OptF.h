@@ -16,6 +16,7 @@ class TLabel;
 class TMemo;
 class TSelectPanel;
 class TTabSheet;
+class TKrop19DailyLayout;
 
 class TfrmKrop19 : public TfrmZROpt {
   KR_CLASS(TfrmKrop19, TfrmZROpt)
@@ -102,6 +103,10 @@ class TfrmKrop19 : public TfrmZROpt {
   void ChooseLayoutByKind(const AnsiString& kind, bool daily);
   void RebuildPageEnd(TBitCheckBox* last);
   void SwitchPanels(TSelectPanel* on, TSelectPanel* off);
+  void HandDailyOptions(TfrmZRBaseFmt* layout, TKrop19DailyLayout& daily);
+  void HidePrices(TfrmZRBaseFmt* layout);
+  // The capital-numeral words from me99, in the interface's language.
+  void LoadCapitalWords();
   // Without the price right the price check box is off and cannot be ticked.
   void ForcePriceRight();
   // The setting sys036: customers' shipping marks are printed.

@@ -7,15 +7,20 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "library/BtChkBox.h"
 #include "library/SelectPnl.h"
 #include "platform/automation/AutoObject.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Colors.h"
+#include "platform/toolkit/Mask.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRBaseFmtF.h"
+#include "reportframework/ZRFormatF.h"
+#include "reports/krop19/Krop19DailyLayout.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/frame/SignInEnvironment.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -100,6 +105,28 @@ class THost : public TAutoObject {
   Variant validator_, counter_;
 };
 
+// A daily-production layout as the option form sees it.
+class TDailyStandIn : public TfrmZRBaseFmt, public TKrop19DailyLayout {
+  KR_CLASS(TDailyStandIn, TfrmZRBaseFmt)
+
+ public:
+  explicit TDailyStandIn(TComponent* owner) : TfrmZRBaseFmt(owner) {}
+  void SetNoteLines(TStrings* lines) override { Notes = lines->Text(); }
+  void SetSignInLines(TStrings* lines) override { SignIns = lines->Text(); }
+  void BuildWorkflowRequest(const AnsiString& programCode) override { Requested += programCode + ";"; }
+  AnsiString Notes, SignIns, Requested;
+};
+KR_IMPLEMENT_CLASS(TDailyStandIn)
+
+// Report texts of the layout by name and column.
+template <class T>
+T* AddText(TfrmZRBaseFmt* layout, const char* name, const char* field = "") {
+  T* text = New<T>(layout);
+  text->SetName(name);
+  if constexpr (std::is_same_v<T, TQRDBText>) text->DataField = field;
+  return text;
+}
+
 AnsiString LayoutName(const TfrmKrop19* form) { return form->LayoutClass ? form->LayoutClass->Name : "<none>"; }
 
 class Krop19OptFTest : public SignInEnvironmentTest {
@@ -121,6 +148,7 @@ class Krop19OptFTest : public SignInEnvironmentTest {
     form->HostApp = Variant(static_cast<IDispatch*>(new THost(&tables)));
     ASSERT_TRUE(form->Initialize(VarArrayOf({Variant("U001"), Variant("01"), Variant("DEMO")}))) << form->TextsLog;
     tables.Settings.pop_back();
+    form->ProgramCode = "KROP19";
     form->CodesLog.clear();
   }
   void Kind(int index) {
@@ -397,6 +425,85 @@ TEST_F(Krop19OptFTest, TheFormIsCreatedFromItsResource) {
   EXPECT_EQ(form->cboTA011->Items()->Strings(5), "全部");
   EXPECT_EQ(form->splTA009->ValueType, vt_Date);
   EXPECT_EQ(form->splTA021->Style(), sp_UserChoice);
+}
+
+TEST_F(Krop19OptFTest, ADailyLayoutGetsTheVoucherOptions) {
+  struct {
+    const char* SignInID;
+    bool SignOff;
+  } cases[] = {{"S01", false}, {"WENDRX", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.SignInID);
+    Open("Y");
+    form->chkMOCTY->SetChecked(true);
+    form->SetFormatClass(GetClass("TfrmKROP19BFmt_2"));
+    form->edtTA001->SetText("5201");
+    form->edtSignInID->SetText(c.SignInID);
+    As<TMaskEdit>(form->FindComponent("edPrintDate"))->SetText("2024/03/05");
+    form->chkSignInEPPrint->SetChecked(true);
+    form->chkNoteEPPrint->SetChecked(false);
+    form->chkTotalPrint->SetChecked(true);
+    form->edtNote1->SetText("页脚甲");
+    form->edtNote3->SetText("页脚丙");
+    form->edtSignIn2->SetText("审核");
+    auto* layout = New<TDailyStandIn>(form);
+    AddText<TQRLabel>(layout, "lblVoucherName");
+    AddText<TQRLabel>(layout, "lblCreateDate1");
+    AddText<TQRLabel>(layout, "txtTA001")->SetCaption("委外工单");
+    form->SetFormatOptions(layout);
+    EXPECT_EQ(layout->WorkflowDocType, "5201");
+    EXPECT_EQ(layout->WorkflowSignOff, c.SignOff);
+    EXPECT_EQ(layout->Requested, c.SignOff ? "KROP19;" : "");
+    EXPECT_EQ(As<TQRLabel>(layout->FindComponent("lblVoucherName"))->Caption(), "委外工单");
+    EXPECT_EQ(As<TQRLabel>(layout->FindComponent("lblCreateDate1"))->Caption(), "20240305");
+    EXPECT_TRUE(layout->SignInEveryPage);
+    EXPECT_FALSE(layout->NoteEveryPage);
+    EXPECT_TRUE(layout->TotalEveryPage);
+    EXPECT_EQ(layout->Notes, "页脚甲\r\n\r\n页脚丙\r\n");
+    EXPECT_EQ(layout->SignIns, "\r\n审核\r\n\r\n");
+  }
+}
+
+TEST_F(Krop19OptFTest, WithoutPricesEveryPriceTextPrintsEmpty) {
+  struct {
+    bool Daily, Prices;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Daily << c.Prices);
+    Open("Y");
+    form->chkMOCTY->SetChecked(c.Daily);
+    form->SetFormatClass(GetClass(c.Daily ? "TfrmKROP19BFmt_2" : "TfrmKrop19Fmt_4"));
+    form->chkPriceRight->SetChecked(c.Prices);
+    TfrmZRBaseFmt* layout = c.Daily ? static_cast<TfrmZRBaseFmt*>(New<TDailyStandIn>(form)) : New<TfrmZRFormat>(form);
+    auto* price = AddText<TQRDBText>(layout, "txtTA022", "TA022");
+    auto* amount = AddText<TQRDBText>(layout, "txtTOTALC", "TOTALC");
+    auto* capitals = AddText<TQRDBText>(layout, "txtTOTALCD", "TOTALC");
+    auto* added = AddText<TQRDBText>(layout, "QRDBText9", "TA022");
+    auto* item = AddText<TQRDBText>(layout, "txtTA006", "TA006");
+    form->SetFormatOptions(layout);
+    for (TQRDBText* text : {price, amount, capitals, added})
+      EXPECT_EQ(text->DataField, c.Prices ? AnsiString(text == price || text == added ? "TA022" : "TOTALC") : "")
+          << text->Name();
+    EXPECT_EQ(item->DataField, "TA006");
+  }
+}
+
+TEST_F(Krop19OptFTest, CapitalWordsComeFromTheMemoBeforeEveryRun) {
+  Open("Y");
+  auto* layout = New<TfrmZRFormat>(form);
+  form->SetFormatOptions(layout);
+  EXPECT_EQ(form->CapitalWords[1], "壹");
+  EXPECT_EQ(form->CapitalWords[15], "");
+  EXPECT_EQ(form->CapitalWords[19], "整");
+  AnsiString words;
+  form->AmountToChinese("-1234.56", words);
+  EXPECT_EQ(words, "负壹仟贰佰叁拾肆元伍角陆分");
+  form->DigitsToChinese("0105", words);
+  EXPECT_EQ(words, "壹佰零伍");
+  form->me99->Lines()->SetStrings(18, "圆");
+  form->SetFormatOptions(layout);
+  form->AmountToChinese("12.5", words);
+  EXPECT_EQ(words, "壹拾贰圆伍角整");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "reportframework/GeneConditionCF.h"
 #include "reportframework/ZRBaseFmtF.h"
+#include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZROptF.h"
 #include "reportframework/libPDF.h"
@@ -11,5 +12,6 @@ void RegisterReportFrameworkClasses() {
   RegisterLibPDFClasses();
   RegisterZRBaseFmtFClasses();
   RegisterGeneConditionCFClasses();
+  RegisterZRBaseOptFClasses();
   RegisterZROptFClasses();
 }

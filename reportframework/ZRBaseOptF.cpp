@@ -119,7 +119,6 @@ void TfrmZRBaseOpt::SetupOptions() {
 
 bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
   const bool result = TfrmBaseGene::Initialize(initParams);
-  bool signedIn = SignedIn;
   if (!AppServer.IsEmpty()) {
     bool accepted = false;
     try {
@@ -134,7 +133,7 @@ bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
       LogErrorText(e.Message);
     }
     // A refused sign-in leaves no rights: the server refuses every later call.
-    signedIn = accepted;
+    SignedIn = accepted;
     if (accepted) {
       ParseUserRights(AppServer.Get("PowerData"));
       SQLKind = static_cast<uint8_t>(AppServer.Get("SQLType").AsInteger());
@@ -144,7 +143,6 @@ bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
       PowerData = Variant();
     }
   }
-  SignedIn = signedIn;
   Variant company;
   if (ValidatorQuery("CMSML", "01", false, company, VarArrayOf({Variant(CompanyID)}))) {
     if (!Translated) ConvertDataString(company, company);

@@ -4,6 +4,7 @@
 #include "reportframework/EmailSubjectF.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRConvPicF.h"
+#include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
@@ -17,6 +18,7 @@ void RegisterReportFrameworkClasses() {
   RegisterZRBaseFmtFClasses();
   RegisterZRFormatFClasses();
   RegisterGeneConditionCFClasses();
+  RegisterZRBaseOptFClasses();
   RegisterZROptFClasses();
   RegisterZRConvPicFClasses();
   RegisterZRSendOutFClasses();

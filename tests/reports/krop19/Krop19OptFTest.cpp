@@ -146,10 +146,13 @@ class Krop19OptFTest : public SignInEnvironmentTest {
     tables.Settings.emplace_back("sys036", sys036);
     form = New<TfrmKrop19>(nullptr);
     form->HostApp = Variant(static_cast<IDispatch*>(new THost(&tables)));
+    form->SetModulePath("C:\\Harnor\\KROP19C.so");
     ASSERT_TRUE(form->Initialize(VarArrayOf({Variant("U001"), Variant("01"), Variant("DEMO")}))) << form->TextsLog;
     tables.Settings.pop_back();
     form->ProgramCode = "KROP19";
+    opening = DialogTexts();
     form->CodesLog.clear();
+    ui.Dialogs.clear();
   }
   void Kind(int index) {
     form->cboTA030->SetItemIndex(index);
@@ -168,6 +171,7 @@ class Krop19OptFTest : public SignInEnvironmentTest {
   }
 
   TTestUIDriver ui;
+  AnsiString opening;  // the dialogs of the sign-in
   TfrmKrop19* form = nullptr;
   THostTables tables;
 };
@@ -338,7 +342,7 @@ TEST_F(Krop19OptFTest, ConditionValuesAreQuotedAndAllAddsNothing) {
     form->cboTA011->SetItemIndex(c.Status);
     form->cboTA013->SetItemIndex(c.Approval);
     form->cboTA031->SetItemIndex(c.Printed);
-    Variant values = Variant::CreateArray({{0, 12}});
+    Variant values = Variant::CreateArray({{0, form->ConditionCount}});
     ASSERT_TRUE(form->GetConditionValues(values, 11));
     EXPECT_EQ(values[1].AsString(), "='1'");
     EXPECT_EQ(values[2].AsString(), "='51''1'");
@@ -347,7 +351,7 @@ TEST_F(Krop19OptFTest, ConditionValuesAreQuotedAndAllAddsNothing) {
     EXPECT_EQ(values[9].AsString(), c.ApprovalValue);
     EXPECT_EQ(values[10].AsString(), c.PrintedValue);
   }
-  Variant names = Variant::CreateArray({{0, 12}});
+  Variant names = Variant::CreateArray({{0, form->ConditionCount}});
   ASSERT_TRUE(form->GetConditionNames(names, 11));
   EXPECT_EQ(names[1].AsString(), "TA030");
   EXPECT_EQ(names[11].AsString(), "TA040");
@@ -357,7 +361,7 @@ TEST_F(Krop19OptFTest, AnEmptyTypeStopsTheRun) {
   Open("Y");
   form->Show();
   form->edtTA001->SetText("");
-  Variant values = Variant::CreateArray({{0, 12}});
+  Variant values = Variant::CreateArray({{0, form->ConditionCount}});
   EXPECT_FALSE(form->GetConditionValues(values, 11));
   EXPECT_NE(DialogTexts().find("E000003[选择工单单别]"), AnsiString::npos) << DialogTexts();
   EXPECT_EQ(form->ActiveControl(), form->edtTA001);
@@ -418,6 +422,7 @@ TEST_F(Krop19OptFTest, ARunWithoutItsLayoutSaysSo) {
 TEST_F(Krop19OptFTest, TheFormIsCreatedFromItsResource) {
   Open("Y");
   EXPECT_EQ(form->Name(), "frmKrop19");
+  EXPECT_EQ(opening, "");
   EXPECT_EQ(form->VersionStamp, "900704");
   EXPECT_TRUE(form->NotShown);
   EXPECT_EQ(form->TabSheet1->Caption(), "高级选项");

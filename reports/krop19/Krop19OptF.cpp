@@ -152,10 +152,11 @@ void TfrmKrop19::ForcePriceRight() {
 
 void TfrmKrop19::ApplyRights() {
   TfrmZROpt::ApplyRights();
-  if (RightsFlag8)
-    chkPriceRight->SetChecked(true);
-  else
-    ForcePriceRight();
+  // The rights come again after each scheme restore: only the sign-in ticks
+  // the box, so a restored choice stays; without the right it is always off.
+  if (RightsFlag8 && !priceRightApplied_) chkPriceRight->SetChecked(true);
+  priceRightApplied_ = true;
+  ForcePriceRight();
 }
 
 void TfrmKrop19::F2Lookup(uint16_t key, TWinControl* control) {

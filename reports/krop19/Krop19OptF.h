@@ -109,6 +109,7 @@ class TfrmKrop19 : public TfrmZROpt {
   void LoadCapitalWords();
   // Without the price right the price check box is off and cannot be ticked.
   void ForcePriceRight();
+  bool priceRightApplied_ = false;
   // The setting sys036: customers' shipping marks are printed.
   bool ShippingMarksOn();
 };

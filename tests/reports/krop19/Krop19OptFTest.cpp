@@ -399,6 +399,13 @@ TEST_F(Krop19OptFTest, WithoutThePriceRightPricesStayOffAtEveryRun) {
     form->chkPriceRight->SetChecked(true);
     form->RunReport(true);
     EXPECT_EQ(form->chkPriceRight->Checked(), c.Enabled);
+    // Rights applied again after a restore keep the user's choice, never a price without the right.
+    form->chkPriceRight->SetChecked(false);
+    form->ParseUserRights(VarArrayOf({Variant(), Variant(AnsiString("a,b,c,") + c.Flags)}));
+    EXPECT_FALSE(form->chkPriceRight->Checked());
+    form->chkPriceRight->SetChecked(true);
+    form->ParseUserRights(VarArrayOf({Variant(), Variant(AnsiString("a,b,c,") + c.Flags)}));
+    EXPECT_EQ(form->chkPriceRight->Checked(), c.Enabled);
   }
 }
 

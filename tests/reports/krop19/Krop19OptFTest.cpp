@@ -437,6 +437,9 @@ TEST_F(Krop19OptFTest, TheFormIsCreatedFromItsResource) {
   EXPECT_EQ(form->cboTA011->Items()->Strings(5), "全部");
   EXPECT_EQ(form->splTA009->ValueType, vt_Date);
   EXPECT_EQ(form->splTA021->Style(), sp_UserChoice);
+  ASSERT_EQ(form->cboSendWay->Items()->Count(), 4);  // in step with SendWaySpec
+  EXPECT_EQ(form->cboSendWay->Items()->Strings(1), "Email To 供应商");
+  EXPECT_EQ(form->cboSendWay->Items()->Strings(3), "Email To 自定义对象");
 }
 
 TEST_F(Krop19OptFTest, ADailyLayoutGetsTheVoucherOptions) {

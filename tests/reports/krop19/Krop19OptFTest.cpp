@@ -4,6 +4,7 @@
 // right and host-driven runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ struct THostTables {
   std::vector<std::pair<AnsiString, AnsiString>> Settings{{"Sys001", "1"}, {"Sys002", "/"}};
   std::vector<AnsiString> Asked;
   Variant Picked;
+  // What the counter's SimpleSQL answers, and the queries it was given.
+  Variant Counted;
+  std::vector<AnsiString> Counts;
 };
 
 class TValidator : public TAutoObject {
@@ -84,6 +88,10 @@ class TCounter : public TAutoObject {
         answer.At(1, static_cast<int>(i)) = Variant(tables->Settings[i].second);
       }
       return answer;
+    });
+    Method("GetCounter", 3, [tables](Args& a) {
+      tables->Counts.push_back(a[0].AsString() + " " + a[1][0].AsString() + " " + a[1][1].AsString());
+      return tables->Counted;
     });
   }
 };
@@ -519,6 +527,85 @@ TEST_F(Krop19OptFTest, CapitalWordsComeFromTheMemoBeforeEveryRun) {
   form->SetFormatOptions(layout);
   form->AmountToChinese("12.5", words);
   EXPECT_EQ(words, "壹拾贰圆伍角整");
+}
+
+TEST_F(Krop19OptFTest, TheHostsExportRoadTakesTheLayoutOfTheOrdersType) {
+  struct {
+    Variant Answer;
+    const char* Layout;
+  } cases[] = {
+      {VarArrayOf({VarArrayOf({Variant("2")})}), "TfrmKrop19Fmt_4"},
+      {VarArrayOf({VarArrayOf({Variant("1")})}), "TfrmKrop19Fmt_3"},
+      {Variant(), "TfrmKrop19Fmt_3"},  // no row keeps the registered layout
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    Open("Y");
+    form->chkMOCTY->SetChecked(true);  // this road never takes a daily layout
+    tables.Counted = c.Answer;
+    tables.Counts.clear();
+    Variant sql;
+    form->GetReportSQL(1, VarArrayOf({Variant("52'1"), Variant("20240102001")}), sql);
+    EXPECT_EQ(LayoutName(form), c.Layout);
+    ASSERT_EQ(tables.Counts.size(), 1u);
+    EXPECT_EQ(tables.Counts[0], "SIMPLESQL SELECT MQ017 FROM CMSMQ WHERE MQ001='52''1' AND MQ003 IN ('51','52') MQ017");
+    // Four keys or more come from a run of the host's own: no query.
+    form->GetReportSQL(1, VarArrayOf({Variant("5201"), Variant("1"), Variant("52"), Variant("2")}), sql);
+    EXPECT_EQ(tables.Counts.size(), 1u);
+  }
+}
+
+TEST_F(Krop19OptFTest, LookupsAskTheirTableByTheControl) {
+  Open("Y");
+  form->Show();
+  // Leaving the type for another control checks it.
+  for (const char* type : {"5201", "5202"}) {
+    tables.Rows[AnsiString("CMSMQ|22|") + type + "|51|52|51"] = VarArrayOf({Variant(type), Variant("52")});
+    tables.Rows[AnsiString("CMSMQ|38|") + type + "|52"] = VarArrayOf({Variant("委外工单")});
+  }
+  tables.Rows["CMSMB|01|02"] = Variant("昆山分厂");
+  form->edtTA019->SetText("02");
+  form->edtTA001->SetText("5201");
+  struct {
+    TWinControl* Control;
+    const char* Asked;
+  } cases[] = {
+      {form->edtTA001, "F2 CMSMQ|19"},          {form->edtTA019, "F2 CMSMB|01"},
+      {form->splTA021->edBegin, "F2 CMSMD|02"}, {form->splTA032->edFinal, "F2 PURMA|01"},
+      {form->splTA002->edBegin, "F2 MOCTA|60"},
+  };
+  form->splTA032->SetEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    tables.Asked.clear();
+    form->F2Lookup(VK_F2, c.Control);
+    EXPECT_NE(std::find(tables.Asked.begin(), tables.Asked.end(), c.Asked), tables.Asked.end());
+  }
+  // A picked type fills the edit and its name, then is checked.
+  tables.Picked = VarArrayOf({VarArrayOf({Variant("5202"), Variant("委外返工单")})});
+  form->F2Lookup(VK_F2, form->edtTA001);
+  EXPECT_EQ(form->edtTA001->Text(), "5202");
+  EXPECT_EQ(form->EnterValue, "5202");
+  EXPECT_EQ(form->DocumentKind, "52");
+  EXPECT_EQ(form->txtTA001->Caption(), "委外工单");
+  // An empty answer changes nothing.
+  tables.Picked = Variant();
+  form->F2Lookup(VK_F2, form->edtTA019);
+  EXPECT_EQ(form->edtTA019->Text(), "02");
+}
+
+TEST_F(Krop19OptFTest, ARestoredKindRunsItsChangeAndExitHandlers) {
+  Open("Y");
+  form->cboTA030->SetItemIndex(1);
+  form->AfterRestoreValue(form->cboTA030, "1");
+  EXPECT_EQ(LayoutName(form), "TfrmKrop19Fmt_4");
+  EXPECT_TRUE(form->splTA032->Enabled());
+  ASSERT_EQ(form->PageEndControls.size(), 2u);
+  EXPECT_EQ(form->PageEndControls[0], form->splTA032);
+  EXPECT_EQ(form->PageEndControls[1], form->chkKHMT);
+  form->chkMOCTY->SetChecked(true);
+  form->AfterRestoreValue(form->chkMOCTY, "True");
+  EXPECT_EQ(LayoutName(form), "TfrmKROP19BFmt_4");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/appserver/ServerFixture.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/reports/krop19/LayoutStandIns.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ class Krop19OptFServerTest : public LogFoldersTest {
  protected:
   void SetUp() override {
     LogFoldersTest::SetUp();
+    RegisterLayoutStandIns();
     AnsiString reason;
     demo_ = DemoSettings(TStorageUnderTest::Sqlite, reason);
     ASSERT_TRUE(demo_) << reason;
@@ -177,6 +179,13 @@ TEST_F(Krop19OptFServerTest, TheHostsKeysSelectOneOrderAndAQuoteNone) {
     EXPECT_EQ(ReportKeys(sql.AsString()), StoredKeys(c.Where)) << sql.AsString();
   }
   EXPECT_EQ(StoredKeys("MOCTA.TA001='5201'"), all);
+
+  // The export road names the order alone: the layout follows the type's kind.
+  form->SetFormatClass(nullptr);
+  Variant sql;
+  form->GetReportSQL(1, VarArrayOf({Variant("5201"), Variant(number)}), sql);
+  ASSERT_TRUE(form->LayoutClass);
+  EXPECT_STREQ(form->LayoutClass->Name, "TfrmKrop19Fmt_4");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -25,25 +24,9 @@
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/frame/SignInEnvironment.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/reports/krop19/LayoutStandIns.h"
 
 namespace {
-
-// The twelve layouts by name, until the module carries them.
-struct TLayoutNames {
-  std::vector<std::unique_ptr<TClassInfo>> Infos;
-  TLayoutNames() {
-    for (const char* family : {"TfrmKrop19Fmt_", "TfrmKROP19BFmt_"})
-      for (int n = 1; n <= 6; ++n) {
-        Names.push_back(family + std::to_string(n));
-        Infos.push_back(
-            std::make_unique<TClassInfo>(TClassInfo{Names.back().c_str(), TfrmZRBaseFmt::StaticClass(), nullptr}));
-        RegisterClass(Infos.back().get());
-      }
-  }
-  std::deque<std::string> Names;
-};
-
-void RegisterLayoutNames() { static TLayoutNames registered; }
 
 // Validator rows by "table|query|parameters", the settings, and every
 // lookup asked.
@@ -142,7 +125,7 @@ class Krop19OptFTest : public SignInEnvironmentTest {
   Krop19OptFTest() : SignInEnvironmentTest("Karvesto.Class1") {}
   void SetUp() override {
     SignInEnvironmentTest::SetUp();
-    RegisterLayoutNames();
+    RegisterLayoutStandIns();
   }
   void TearDown() override {
     if (form) form->Free();
@@ -548,7 +531,8 @@ TEST_F(Krop19OptFTest, TheHostsExportRoadTakesTheLayoutOfTheOrdersType) {
     form->GetReportSQL(1, VarArrayOf({Variant("52'1"), Variant("20240102001")}), sql);
     EXPECT_EQ(LayoutName(form), c.Layout);
     ASSERT_EQ(tables.Counts.size(), 1u);
-    EXPECT_EQ(tables.Counts[0], "SIMPLESQL SELECT MQ017 FROM CMSMQ WHERE MQ001='52''1' AND MQ003 IN ('51','52') MQ017");
+    EXPECT_EQ(tables.Counts[0],
+              "SIMPLESQL SELECT MQ017 FROM $$CMSMQ WHERE MQ001='52''1' AND MQ003 IN ('51','52') MQ017");
     // Four keys or more come from a run of the host's own: no query.
     form->GetReportSQL(1, VarArrayOf({Variant("5201"), Variant("1"), Variant("52"), Variant("2")}), sql);
     EXPECT_EQ(tables.Counts.size(), 1u);

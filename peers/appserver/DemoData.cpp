@@ -490,7 +490,10 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
                          creator, group, date));
       if (type->Code == parentType) finished[parentType].push_back(number);
 
-      int materialCount = random.Between(1, 30);
+      // Every tenth order has no material lines, another none of a daily plan,
+      // and another a plan long enough for several pages.
+      const int shape = o % 10;
+      int materialCount = shape == 7 ? 0 : random.Between(1, 30);
       std::vector<size_t> chosen;
       while (static_cast<int>(chosen.size()) < materialCount) {
         size_t m = static_cast<size_t>(random.Between(0, static_cast<int>(materials.size()) - 1));
@@ -513,7 +516,7 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
       }
       summary.MaterialLines += materialCount;
 
-      int days = std::min(endDay - startDay + 1, 10);
+      int days = shape == 3 ? 0 : shape == 5 ? 40 : std::min(endDay - startDay + 1, 10);
       for (int d = 0; d < days; ++d) {
         double share = Round(quantity / days, 0);
         plans->Add(record({W(type->Code), W(number), W(DayText(startDay + d)), N(share), N(Round(share / 24, 0)),

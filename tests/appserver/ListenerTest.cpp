@@ -261,3 +261,60 @@ TEST_F(ListenerTest, AStatementStopsAtTheServersTimeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server closes the connection within seconds, without a word.
+void ExpectClosedWithin(TSocket& socket, int seconds) {
+  auto start = std::chrono::steady_clock::now();
+  char byte;
+  EXPECT_FALSE(socket.ReadExact(&byte, 1, seconds * 1000 + 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(seconds));
+}
+
+TEST_F(ListenerTest, SlowAndSilentConnectionsAreClosed) {
+  settings_.ReservedConnections = 0;
+  settings_.MessageMs = 300;
+  settings_.SignInMs = 500;
+  settings_.IdleMs = 300;
+  Start();
+  {
+    SCOPED_TRACE("a message begun and never finished");
+    TSocket socket = SignedInSocket();
+    ASSERT_TRUE(socket.WriteAll("K", 1, 1000));
+    ExpectClosedWithin(socket, 3);
+  }
+  {
+    SCOPED_TRACE("introduced, never signed in");
+    TSocket socket = Introduced();
+    ExpectClosedWithin(socket, 3);
+  }
+  {
+    SCOPED_TRACE("signed in, then silent");
+    TSocket socket = SignedInSocket();
+    ExpectClosedWithin(socket, 3);
+  }
+}
+
+TEST_F(ListenerTest, ConnectionsThatHaveNotSignedInLeaveSlotsForThoseThatDo) {
+  settings_.MaxConnections = 4;
+  settings_.ReservedConnections = 2;
+  Start();
+  std::vector<TSocket> waiting;
+  for (int i = 0; i < 4; ++i) waiting.push_back(Introduced());
+  Variant client = Working();
+  ExpectServes(client);
+  // The oldest of those that had not signed in gave way.
+  ExpectClosedWithin(waiting.front(), 3);
+}
+
+TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
+  Start();
+  EXPECT_THROW(Client(TestSecret, "Forged\r\n[2026/01/01 00:00:00:000] connected \x1b[2Jx"), EOleError);
+  listener_->Stop();
+  EXPECT_EQ(log_.find('\r'), AnsiString::npos);
+  EXPECT_EQ(log_.find('\x1b'), AnsiString::npos);
+  EXPECT_NE(log_.find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_;
+}
+
+}  // namespace

@@ -117,22 +117,42 @@ Variant NaturalValue(sqlite3_stmt* statement, int index) {
   }
 }
 
-// An expression column is text when any value is text, else a float when any
-// value is one, else a large integer.
+// A blob's bytes read as UTF-8 text, as sqlite3 shows them.
+Variant BlobAsText(const Variant& blob) {
+  AnsiString bytes;
+  for (int i = blob.LowBound(); i <= blob.HighBound(); ++i) bytes += static_cast<char>(blob[i].AsInteger());
+  return WideVariant(bytes);
+}
+
+// An expression column is a blob when every value is one; else text when
+// any value is text or a blob, else a float when any value is one, else a
+// large integer.
 void SettleExpressionColumn(TRowSet& rows, int index) {
-  bool text = false, real = false;
+  bool text = false, real = false, blob = false, other = false;
   for (const Variant& row : rows.Rows) {
     TVarType type = row[index].VarType();
-    text = text || type == varOleStr || (type & varArray);
+    if (type == varNull) continue;
+    bool isBlob = (type & varArray) != 0;
+    blob = blob || isBlob;
+    other = other || !isBlob;
+    text = text || type == varOleStr;
     real = real || type == varDouble;
   }
   TResultColumn& column = rows.Columns[index];
+  if (blob && !other) {
+    column.Kind = pfBlob;
+    return;
+  }
+  text = text || blob;
   column.Kind = text ? pfString : real ? pfFloat : pfLargeint;
   int32_t longest = 1;
   for (Variant& row : rows.Rows) {
     Variant& value = row[index];
     if (value.IsNull()) continue;
-    if (text && value.VarType() != varOleStr) value = Variant(value.AsWideString());
+    if (value.IsArray())
+      value = BlobAsText(value);
+    else if (text && value.VarType() != varOleStr)
+      value = Variant(value.AsWideString());
     if (real && !text) value = Variant(value.AsDouble());
     if (text) longest = std::max(longest, static_cast<int32_t>(value.AsWideString().size()));
   }

@@ -68,7 +68,7 @@ void TWireWriter::Value(const Variant& variant) {
     }
     if (dims == 1) {
       for (int i = value.LowBound(); i <= value.HighBound(); ++i) Value(value[i]);
-    } else {
+    } else if (value.HighBound(2) >= value.LowBound(2)) {  // rows of no columns hold nothing to walk
       for (int i = value.LowBound(1); i <= value.HighBound(1); ++i)
         for (int j = value.LowBound(2); j <= value.HighBound(2); ++j) Value(value.At(i, j));
     }

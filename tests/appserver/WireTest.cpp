@@ -186,6 +186,10 @@ TEST(WireTest, CountsAreBoundedByTheMessageBeforeAnyLoop) {
   Variant array = reader.Value();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_EQ(array.HighBound(2), -1);
+  TWireWriter again;  // and back, as fast
+  again.Value(array);
+  EXPECT_EQ(again.Data(), empty.Data());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 
   TWireWriter rows;  // many rows of too many columns
   rows.U16(varArray | varVariant);

@@ -116,13 +116,13 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      WideString text = value.AsWideString();
+      const WideString& text = *value.WideText();
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
     }
     case varString: {
-      AnsiString text = value.AsString();
+      const AnsiString& text = *value.NarrowText();
       U16(static_cast<uint16_t>(GetACP()));
       U32(static_cast<uint32_t>(text.size()));
       data_ += text;
@@ -265,7 +265,7 @@ Variant TWireReader::Value(int depth) {
       Charge(static_cast<uint64_t>(count) * 2);
       WideString text(count, u'\0');
       Raw(text.data(), static_cast<size_t>(count) * 2);
-      return Variant(text);
+      return Variant(std::move(text));
     }
     case varString: {
       int codePage = U16();
@@ -273,7 +273,7 @@ Variant TWireReader::Value(int depth) {
       Charge(size);
       const char* bytes = Take(size);
       AnsiString text(bytes, size);
-      if (codePage == GetACP()) return Variant(text);
+      if (codePage == GetACP()) return Variant(std::move(text));
       return Variant(AnsiToWide(text, codePage));
     }
     default:

@@ -22,8 +22,8 @@ class TTestHostApp : public TAutoObject {
 };
 
 struct THost {
-  std::vector<TDLLBaseController*> Senders;
-  void Notify(int32_t code, TDLLBaseController* sender) {
+  std::vector<TPluginController*> Senders;
+  void Notify(int32_t code, TPluginController* sender) {
     char text[16];
     std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(code));
     trace.push_back(text);
@@ -156,7 +156,7 @@ TEST_F(ZRCtrllerTest, TheFormsOwnHandlersRunBeforeTheHostHearsOfIt) {
   EXPECT_EQ(controller->ResultCode, 7);
   EXPECT_EQ(controller->ResultData.AsString(), "result");
   EXPECT_TRUE(controller->IsEmpty());
-  for (TDLLBaseController* sender : host.Senders) EXPECT_EQ(sender, controller);
+  for (TPluginController* sender : host.Senders) EXPECT_EQ(sender, controller);
 }
 
 TEST_F(ZRCtrllerTest, TheResultsAreSetBeforeTheHostHearsOfTheDestruction) {
@@ -164,7 +164,7 @@ TEST_F(ZRCtrllerTest, TheResultsAreSetBeforeTheHostHearsOfTheDestruction) {
   struct TResultReader {
     TDLLBaseController* Controller;
     int32_t SeenCode = -1;
-    void Notify(int32_t code, TDLLBaseController*) {
+    void Notify(int32_t code, TPluginController*) {
       if (code == ncFormDestroyed) SeenCode = Controller->ResultCode;
     }
   } reader{controller};

@@ -67,7 +67,9 @@ inline TClass TPluginController::StaticClass() {
   return &Info;
 }
 
-// The module's export, found by this name.
+// The module's export, found by this name: a new controller of the module's
+// controller class.
+extern "C" TPluginController* GetController();
 using TGetControllerFunction = TPluginController* (*)();
 inline constexpr const char* GetControllerExport = "GetController";
 

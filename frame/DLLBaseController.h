@@ -20,5 +20,3 @@ class TDLLBaseController : public TPluginController {
 // The class GetController creates; set when the report controller's unit is
 // initialised.
 extern TClass DLLControllerClass;
-
-extern "C" TDLLBaseController* GetController();

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "frame/DLLBaseController.h"
+#include "contract/PluginController.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 1;
   try {
-    TDLLBaseController* controller = GetController();
+    TPluginController* controller = GetController();
     try {
       controller->HostApp = CreateOleObject("BrennixWorkCenter.Manager");
     } catch (const std::exception& e) {

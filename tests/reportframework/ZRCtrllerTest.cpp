@@ -98,12 +98,12 @@ class ZRCtrllerTest : public SignInEnvironmentTest {
   int32_t SignIn() { return controller->Initialize(VarArrayOf({"DS", "01", "DEMO"})); }
 
   THost host;
-  TDLLBaseController* controller = nullptr;
+  TPluginController* controller = nullptr;
 };
 }  // namespace
 
 TEST_F(ZRCtrllerTest, GetControllerMakesIndependentReportControllers) {
-  TDLLBaseController* second = GetController();
+  TPluginController* second = GetController();
   EXPECT_NE(second, controller);
   EXPECT_TRUE(second->Is<TDLLZRCtrller>());
   EXPECT_TRUE(second->HostApp.IsEmpty());
@@ -162,7 +162,7 @@ TEST_F(ZRCtrllerTest, TheFormsOwnHandlersRunBeforeTheHostHearsOfIt) {
 TEST_F(ZRCtrllerTest, TheResultsAreSetBeforeTheHostHearsOfTheDestruction) {
   ASSERT_EQ(SignIn(), 0);
   struct TResultReader {
-    TDLLBaseController* Controller;
+    TPluginController* Controller;
     int32_t SeenCode = -1;
     void Notify(int32_t code, TPluginController*) {
       if (code == ncFormDestroyed) SeenCode = Controller->ResultCode;

@@ -64,12 +64,18 @@ std::string NormalizeKeyPath(const std::string& path) {
 
 std::string RootName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
-    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
-    default: return {};
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+      return "HKEY_USERS";
+    case HKEY_CURRENT_CONFIG:
+      return "HKEY_CURRENT_CONFIG";
+    default:
+      return {};
   }
 }
 
@@ -463,6 +469,20 @@ void TRegistry::GetValueNames(TStrings* list) {
   if (RegKey* key = store_->Key(rootKey_, currentPath_))
     for (const RegValue& value : key->Values) list->Add(FromUtf8(value.Name));
 }
+
+namespace {
+// The value is read raw, so no conversion (and no code page) is needed to read it.
+int ReadMachineCodePage() {
+  const AnsiString text =
+      ReadRegistryString(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP");
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end != text.c_str() && *end == '\0' ? static_cast<int>(value) : 0;
+}
+
+// The code pages learn the machine's from the registry once the runtime is loaded.
+[[maybe_unused]] const bool machineCodePageSourceInstalled = (SetMachineCodePageSource(&ReadMachineCodePage), true);
+}  // namespace
 
 AnsiString ReadRegistryString(HKEY root, const AnsiString& key, const AnsiString& name) {
   std::string text;

@@ -41,15 +41,7 @@ bool KindOfDeclared(const char* declared, TResultColumn& column) {
     auto [precision, next] = open == AnsiString::npos ? std::make_pair(18, open) : number(open + 1);
     int scale = 0;
     if (next != AnsiString::npos && next < type.size() && type[next] == ',') scale = number(next + 1).first;
-    if (scale == 0 && precision <= 9)
-      column.Kind = pfInteger;
-    else if (scale == 0 && precision <= 18)
-      column.Kind = pfLargeint;
-    else {
-      column.Kind = pfFloat;
-      column.Precision = precision;
-      column.Scale = scale;
-    }
+    SetNumericKind(column, precision, scale);
   } else if (type.find("REAL") != AnsiString::npos || type.find("FLOA") != AnsiString::npos ||
              type.find("DOUB") != AnsiString::npos) {
     column.Kind = pfFloat;

@@ -305,39 +305,28 @@ class TSqliteStorage : public TStorage {
   void BindAll(sqlite3_stmt* statement, const std::vector<Variant>& values) {
     int slots = sqlite3_bind_parameter_count(statement);
     if (static_cast<int>(values.size()) < slots) throw EStorageError("The statement needs more parameters");
-    for (int i = 0; i < slots; ++i) {
-      const Variant& value = values[i].Deref();
-      int rc;
-      switch (value.VarType()) {
-        case varEmpty:
-        case varNull:
-          rc = sqlite3_bind_null(statement, i + 1);
-          break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64:
-          rc = sqlite3_bind_int64(statement, i + 1, value.AsInt64());
-          break;
-        case varBoolean:
-          rc = sqlite3_bind_int(statement, i + 1, value.AsBoolean() ? 1 : 0);
-          break;
-        case varSingle:
-        case varDouble:
-        case varCurrency:
-          rc = sqlite3_bind_double(statement, i + 1, value.AsDouble());
-          break;
-        default: {
-          if (value.IsArray() || value.VarType() == varDispatch)
-            throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
-          AnsiString text = Utf8Of(value);
-          rc = sqlite3_bind_text(statement, i + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        }
+    for (int i = 0; i < slots; ++i)
+      if (Bind(statement, i + 1, values[i].Deref()) != SQLITE_OK) Fail();
+  }
+
+  static int Bind(sqlite3_stmt* statement, int slot, const Variant& value) {
+    if (VarIsInteger(value)) return sqlite3_bind_int64(statement, slot, value.AsInt64());
+    switch (value.VarType()) {
+      case varEmpty:
+      case varNull:
+        return sqlite3_bind_null(statement, slot);
+      case varBoolean:
+        return sqlite3_bind_int(statement, slot, value.AsBoolean() ? 1 : 0);
+      case varSingle:
+      case varDouble:
+      case varCurrency:
+        return sqlite3_bind_double(statement, slot, value.AsDouble());
+      default: {
+        if (value.IsArray() || value.VarType() == varDispatch)
+          throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
+        AnsiString text = Utf8Of(value);
+        return sqlite3_bind_text(statement, slot, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       }
-      if (rc != SQLITE_OK) Fail();
     }
   }
 

@@ -12,6 +12,7 @@
 #include "platform/report/QRPreview.h"
 #include "platform/report/QRPrintExecutor.h"
 #include "platform/report/QRPrinter.h"
+#include "platform/report/QRProgress.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 
@@ -24,7 +25,9 @@ double TenthsToPixels(double tenths) { return tenths / 254.0 * 96.0; }
 }  // namespace
 
 TQuickRep::TQuickRep(TComponent* owner)
-    : TWinControl(owner), page_(New<TQRPageSettings>()), printerSettings_(New<TQRPrinterSettings>()),
+    : TWinControl(owner),
+      page_(New<TQRPageSettings>()),
+      printerSettings_(New<TQRPrinterSettings>()),
       printer_(std::make_unique<TQRPrinter>()) {
   ControlStyle.Include(csAcceptsControls);
   SetColor(clWhite);
@@ -159,7 +162,8 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
   for (TQRGroup* group : groups) {
     auto evaluator = std::make_unique<TQREvaluator>();
     evaluator->DataSets = AllDataSets();
-    if (auto* sub = As<TQRSubDetail>(master); sub && sub->DataSet()) evaluator->DataSets.insert(evaluator->DataSets.begin(), sub->DataSet());
+    if (auto* sub = As<TQRSubDetail>(master); sub && sub->DataSet())
+      evaluator->DataSets.insert(evaluator->DataSets.begin(), sub->DataSet());
     evaluator->Report = this;
     if (!group->Expression.empty()) evaluator->Prepare(group->Expression);
     evaluators.push_back(std::move(evaluator));
@@ -177,6 +181,7 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
     if (master == this) {
       PrintDetail(detail, data);
       printer_->Progress = std::min(100, data->RecNo() * 100 / total);
+      if (auto* progress = As<TQRProgressForm>(printer_->ProgressForm)) progress->ShowProgress(printer_->Progress);
     } else {
       PrintBand(detail);
     }

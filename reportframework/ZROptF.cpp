@@ -33,8 +33,6 @@ void SelectItem(TCustomComboBox* combo, const AnsiString& text) {
 
 TfrmZROpt::TfrmZROpt(TComponent* owner) : TfrmZRBaseOpt(owner) {}
 
-TCustomComboBox* TfrmZROpt::FormStyleCombo() const { return As<TCustomComboBox>(FindComponent("cboFormStyleName")); }
-
 void TfrmZROpt::SetupOptions() {
   TfrmZRBaseOpt::SetupOptions();
   for (TEdit* line : {edtNote1, edtNote2, edtNote3, edtSignIn1, edtSignIn2, edtSignIn3}) line->MaxLength = 255;
@@ -123,7 +121,7 @@ void TfrmZROpt::LoadVoucherType(const AnsiString& documentType, bool warn, Varia
   VoucherType = documentType;
   row = Variant();
   const AnsiString query = HostRun ? "08" : "38";
-  TCustomComboBox* formStyle = FormStyleCombo();
+  TCustomComboBox* formStyle = cboFormStyleName;
   Variant program;
   if (!documentType.empty()) {
     Variant voucher;
@@ -187,6 +185,11 @@ void TfrmZROpt::LoadVoucherType(const AnsiString& documentType, bool warn, Varia
   }
   FollowGroup(grpNote, edtNoteID, {btnNote, edtNote1, edtNote2, edtNote3, chkNoteEPPrint});
   FollowGroup(grpSignIn, edtSignInID, {btnSignIn, edtSignIn1, edtSignIn2, edtSignIn3, chkSignInEPPrint});
+  // A host-driven print keeps the layout the host run chooses for itself.
+  if (HostRun && !ExportRun) return;
+  AnsiString saved;
+  GetUserFormatName(documentType, saved);
+  if (saved != "<New>") SelectItem(formStyle, saved);
 }
 
 bool TfrmZROpt::RunReportByHost(const Variant& keys, bool preview) {

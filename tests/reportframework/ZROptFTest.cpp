@@ -74,12 +74,13 @@ class ZROptFTest : public LogFoldersTest {
   void SetUp() override {
     LogFoldersTest::SetUp();
     form = New<TVoucherForm>(nullptr);
-    formStyle = As<TComboBox>(form->FindComponent("cboFormStyleName"));
+    formStyle = form->cboFormStyleName;
     // Stands in for the layout-name combo until the report option form base's resource holds it.
     if (!formStyle) {
       formStyle = New<TComboBox>(form);
       formStyle->SetName("cboFormStyleName");
       formStyle->SetParent(As<TWinControl>(form->FindComponent("tsOption2")));
+      form->cboFormStyleName = formStyle;
     }
     formStyle->Items()->Clear();
     for (const char* name : {"<New>", "标准", "简式", "外包"}) formStyle->Items()->Add(name);

@@ -298,6 +298,15 @@ TEST_F(ZROptFTest, TheLookupFillsTheIdAndItsLinesFromThePickedRow) {
   form->F2Lookup(VK_F2, form->edtSignInID);
   EXPECT_EQ(tables.Asked.back(), "F2 CMSMS|01|2");
   EXPECT_EQ(form->edtSignIn1->Text(), "kept") << "nothing picked";
+
+  // The lookup button asks its form for the same pick.
+  form->Show();
+  As<TPageControl>(form->FindComponent("pgOption"))->SetActivePage(As<TTabSheet>(form->FindComponent("tsOption2")));
+  tables.Picked =
+      VarArrayOf({VarArrayOf({Variant("S02"), Variant("说明"), Variant("甲"), Variant("乙"), Variant("丙")})});
+  form->btnSignIn->Click();
+  EXPECT_EQ(form->edtSignInID->Text(), "S02");
+  EXPECT_EQ(form->edtSignIn2->Text(), "乙");
 }
 
 TEST_F(ZROptFTest, HostRunsAskByTheTypeAloneAndStopWithoutAVoucherType) {

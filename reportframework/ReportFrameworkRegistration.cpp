@@ -1,9 +1,13 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
 #include "reportframework/GeneConditionCF.h"
+#include "reportframework/EmailSubjectF.h"
 #include "reportframework/ZRBaseFmtF.h"
+#include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZROptF.h"
+#include "reportframework/ZRPreviewF.h"
+#include "reportframework/ZRSendOutF.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
@@ -12,4 +16,8 @@ void RegisterReportFrameworkClasses() {
   RegisterZRBaseFmtFClasses();
   RegisterGeneConditionCFClasses();
   RegisterZROptFClasses();
+  RegisterZRConvPicFClasses();
+  RegisterZRSendOutFClasses();
+  RegisterEmailSubjectFClasses();
+  RegisterZRPreviewFClasses();
 }

@@ -5,6 +5,7 @@
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
 #include "reportframework/ZRPreviewF.h"
 #include "reportframework/ZRSendOutF.h"
@@ -14,6 +15,7 @@ void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
   RegisterZRBaseFmtFClasses();
+  RegisterZRFormatFClasses();
   RegisterGeneConditionCFClasses();
   RegisterZROptFClasses();
   RegisterZRConvPicFClasses();

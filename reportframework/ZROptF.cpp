@@ -7,6 +7,7 @@
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "reportframework/ZRFormatF.h"
 
 KR_IMPLEMENT_CLASS(TfrmZROpt)
 
@@ -210,7 +211,28 @@ bool TfrmZROpt::ExportByHost(const Variant& keys, int32_t pictureType, int32_t d
   return TfrmZRBaseOpt::ExportByHost(keys, pictureType, dpi, prefix, extra);
 }
 
-void TfrmZROpt::SetFormatOptions(TfrmZRBaseFmt* layout) { TfrmZRBaseOpt::SetFormatOptions(layout); }
+void TfrmZROpt::SetFormatOptions(TfrmZRBaseFmt* layout) {
+  TfrmZRBaseOpt::SetFormatOptions(layout);
+  auto* voucher = As<TfrmZRFormat>(layout);
+  if (!voucher) return;
+  voucher->WorkflowDocType = VoucherType;
+  // The sign-off id "WENDRX" asks for the workflow's sign-off instead of fixed lines.
+  voucher->WorkflowSignOff = edtSignInID->Text() == "WENDRX";
+  if (voucher->WorkflowSignOff) BuildWorkflowRequest(voucher, ProgramCode);
+  voucher->SetVoucherText(0, VoucherName);
+  AnsiString printDate;
+  if (auto* edit = As<TControl>(FindComponent("edPrintDate"))) ToStandardDate(edit->Text(), printDate);
+  voucher->SetVoucherText(1, printDate);
+  voucher->SignInEveryPage = chkSignInEPPrint->Checked();
+  voucher->NoteEveryPage = chkNoteEPPrint->Checked();
+  voucher->TotalEveryPage = chkTotalPrint->Checked();
+  TStringList notes;
+  for (TEdit* line : {edtNote1, edtNote2, edtNote3}) notes.Add(line->Text());
+  SetNoteLines(voucher, &notes);
+  TStringList signIn;
+  for (TEdit* line : {edtSignIn1, edtSignIn2, edtSignIn3}) signIn.Add(line->Text());
+  voucher->SetSignInLines(&signIn);
+}
 
 void TfrmZROpt::FormClose(TObject* sender, TCloseAction& action) { TfrmZRBaseOpt::FormClose(sender, action); }
 

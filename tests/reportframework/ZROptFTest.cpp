@@ -10,11 +10,13 @@
 #include "library/ExtPage.h"
 #include "library/F2Button.h"
 #include "platform/automation/AutoObject.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -323,4 +325,30 @@ TEST_F(ZROptFTest, HostRunsAskByTheTypeAloneAndStopWithoutAVoucherType) {
   form->SetupOptions();
   EXPECT_FALSE(form->HostRun);
   EXPECT_FALSE(form->ExportRun);
+}
+
+TEST_F(ZROptFTest, TheVoucherLayoutGetsTheTypeTheLinesAndTheFlags) {
+  tables.Add("CMSMQ|38|MO01|51", Voucher("N01", "Y", "S01", "Y", "Y", "", "Y", ""));
+  Variant row;
+  form->LoadVoucherType("MO01", true, row);
+  auto* printDate = As<TControl>(form->FindComponent("edPrintDate"));
+  printDate->SetText("2026/03/20");
+  auto* layout = New<TfrmZRFormat>(form);
+  for (const char* signOff : {"wendrx", "WENDRX"}) {
+    SCOPED_TRACE(signOff);
+    form->edtSignInID->SetText(signOff);
+    form->SetFormatOptions(layout);
+    EXPECT_EQ(layout->WorkflowSignOff, AnsiString(signOff) == "WENDRX") << "exact case only";
+  }
+  EXPECT_EQ(layout->WorkflowDocType, "MO01");
+  EXPECT_EQ(layout->lblVoucherName->Caption(), "厂内工单单");
+  EXPECT_EQ(layout->lblCreateDate1->Caption(), "20260320");
+  EXPECT_TRUE(layout->NoteEveryPage);
+  EXPECT_TRUE(layout->SignInEveryPage);
+  EXPECT_TRUE(layout->TotalEveryPage);
+  ASSERT_EQ(layout->NoteLines->Count(), 3);
+  EXPECT_EQ(layout->NoteLines->Strings(2), "页脚丙");
+  ASSERT_EQ(layout->SignInLines->Count(), 3);
+  EXPECT_EQ(layout->SignInLines->Strings(0), "核准");
+  layout->Free();
 }

@@ -3,6 +3,8 @@
 // sign-off lines (CMSMS).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -351,4 +353,32 @@ TEST_F(ZROptFTest, TheVoucherLayoutGetsTheTypeTheLinesAndTheFlags) {
   ASSERT_EQ(layout->SignInLines->Count(), 3);
   EXPECT_EQ(layout->SignInLines->Strings(0), "核准");
   layout->Free();
+}
+
+TEST_F(ZROptFTest, TheUsersSavedLayoutWinsExceptInAHostDrivenPrint) {
+  SetSuiteValue("ClientPath", "C:\\Client\\");
+  std::filesystem::create_directories(root_ + "/c/Client");
+  std::ofstream(root_ + "/c/Client/UserDef.ini", std::ios::binary) << "[VoucherFormatDef]\r\nKROP19_MO01=外包\r\n";
+  tables.Add("CMSMQ|38|MO01|51", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  tables.Add("CMSMQ|08|MO01|<unassigned>", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  tables.Add("CMSMQ|38|MO02|51", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  struct TCase {
+    bool HostRun, ExportRun;
+    const char* Type;
+    const char* Layout;
+  } cases[] = {
+      {false, false, "MO01", "外包"},
+      {false, false, "MO02", "简式"},
+      {true, false, "MO01", "简式"},
+      {true, true, "MO01", "外包"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + (c.HostRun ? " host" : "") + (c.ExportRun ? " export" : ""));
+    form->HostRun = c.HostRun;
+    form->ExportRun = c.ExportRun;
+    Variant row;
+    form->LoadVoucherType(c.Type, true, row);
+    ASSERT_TRUE(row.IsArray());
+    EXPECT_EQ(formStyle->Text(), c.Layout);
+  }
 }

@@ -1,68 +1,13 @@
 #include "reports/krop19/Krop19FmtF_1.h"
 
-#include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Publish.h"
-#include "reports/krop19/KROP19frbarcod.h"
-#include "reports/krop19/Krop19SQL.h"
 
 KR_IMPLEMENT_CLASS(TfrmKrop19Fmt_1)
-
-namespace {
-
-AnsiString FieldText(TDataSet* data, const char* name) {
-  TField* field = data->FindField(name);
-  return field ? field->AsString() : AnsiString();
-}
-
-}  // namespace
-
-int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql) {
-  try {
-    data->Close();
-    data->DataRequest(sql);
-    data->Open();
-    if (!data->IsEmpty()) return 1;
-    data->Close();
-    return 0;
-  } catch (const Exception&) {
-    return -1;
-  }
-}
-
-AnsiString WorkOrderCondition(TClientDataSet* data) {
-  return "TA001 = " + QuotedSQLText(FieldText(data, "TA001")) +
-         " AND TA002 = " + QuotedSQLText(FieldText(data, "TA002"));
-}
-
-void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]) {
-  TClientDataSet* data = layout->ClientDataSet1;
-  const AnsiString condition = WorkOrderCondition(data);
-  const bool firstPage = layout->VoucherPage == 1;
-  if (firstPage) layout->UpdatePrintCount(VarArrayOf({Variant("$$MOCTA"), Variant("TA031"), Variant(condition)}));
-  AnsiString packagingSetting;
-  layout->GetSysOption("sys024", packagingSetting);
-  if (packagingSetting != "3")
-    for (TControl* control : packaging)
-      if (control) control->SetEnabled(false);
-  AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
-  const AnsiString type = FieldText(data, "TA001");
-  const AnsiString number = FieldText(data, "TA002");
-  if (!image) return;
-  // An order without type or number shows no barcode, never the one before.
-  image->Picture()->Clear();
-  if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
-}
-
-void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand) {
-  if (!FieldText(layout->ClientDataSet1, "TB001").empty()) return;
-  printBand = false;
-  layout->QRGroupFooter->SetHeight(layout->QRGroupFooter->Height() + layout->QRDetailBand->Height());
-}
 
 TfrmKrop19Fmt_1::TfrmKrop19Fmt_1(TComponent* owner) : TfrmZRFormat(owner) {}
 
@@ -80,48 +25,32 @@ void TfrmKrop19Fmt_1::QRDetailBandBeforePrint(TQRCustomBand* sender, bool& print
   TfrmZRFormat::QRDetailBandBeforePrint(sender, printBand);
 }
 
-namespace {
-
-// The date in the run's style, and its weekday tag into the label.
-void PrintDateAndWeekday(TfrmZRBaseFmt* layout, TQRLabel* weekday, AnsiString& value) {
-  weekday->SetCaption(layout->ConvertedUIText(QxDayOfWeek(value, 4)));
-  const TDateTime date = TransDateIn(value);
-  value = date == 0 ? AnsiString() : DateToString(date, layout->DateType, layout->DateSeparator);
-}
-
-void PrintDate(TfrmZRBaseFmt* layout, AnsiString& value) {
-  const TDateTime date = TransDateIn(value);
-  value = date == 0 ? AnsiString() : DateToString(date, layout->DateType, layout->DateSeparator);
-}
-
-}  // namespace
-
-void TfrmKrop19Fmt_1::txtTA003Print(TObject*, AnsiString& value) { PrintDateAndWeekday(this, lblDate1, value); }
-void TfrmKrop19Fmt_1::txtTA009Print(TObject*, AnsiString& value) { PrintDateAndWeekday(this, lblDate2, value); }
-void TfrmKrop19Fmt_1::txtTA010Print(TObject*, AnsiString& value) { PrintDateAndWeekday(this, lblDate3, value); }
-void TfrmKrop19Fmt_1::txtTA004Print(TObject*, AnsiString& value) { PrintDateAndWeekday(this, lblDate4, value); }
+void TfrmKrop19Fmt_1::txtTA003Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate1, value); }
+void TfrmKrop19Fmt_1::txtTA009Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate2, value); }
+void TfrmKrop19Fmt_1::txtTA010Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate3, value); }
+void TfrmKrop19Fmt_1::txtTA004Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate4, value); }
 
 void TfrmKrop19Fmt_1::lblDate1Print(TObject*, AnsiString& value) {
-  if (FieldText(ClientDataSet1, "TA003").empty()) value.clear();
+  if (WorkOrderField(ClientDataSet1, "TA003").empty()) value.clear();
 }
 void TfrmKrop19Fmt_1::lblDate2Print(TObject*, AnsiString& value) {
-  if (FieldText(ClientDataSet1, "TA009").empty()) value.clear();
+  if (WorkOrderField(ClientDataSet1, "TA009").empty()) value.clear();
 }
 void TfrmKrop19Fmt_1::lblDate3Print(TObject*, AnsiString& value) {
-  if (FieldText(ClientDataSet1, "TA010").empty()) value.clear();
+  if (WorkOrderField(ClientDataSet1, "TA010").empty()) value.clear();
 }
 void TfrmKrop19Fmt_1::lblDate4Print(TObject*, AnsiString& value) {
-  if (FieldText(ClientDataSet1, "TA004").empty()) value.clear();
+  if (WorkOrderField(ClientDataSet1, "TA004").empty()) value.clear();
 }
 
 void TfrmKrop19Fmt_1::txtTA040Print(TObject*, AnsiString& value) {
-  PrintDate(this, value);
+  PrintWorkOrderDate(this, value);
   value = ConvertedUIText(value);
 }
 
 void TfrmKrop19Fmt_1::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) { PrintDate(this, value); }
+void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
 
 void RegisterKrop19FmtF_1Classes() {
   Publish<TfrmKrop19Fmt_1>()

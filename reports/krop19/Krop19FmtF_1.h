@@ -3,9 +3,8 @@
 // the order's header with dates and weekdays, its material lines, the print
 // count on the order's first page, its send-out receiver and the barcode of
 // its type and number.
-#include "reportframework/ZRFormatF.h"
+#include "reports/krop19/Krop19FmtCommon.h"
 
-class TClientDataSet;
 class TQRImage;
 
 class TfrmKrop19Fmt_1 : public TfrmZRFormat {
@@ -41,17 +40,5 @@ class TfrmKrop19Fmt_1 : public TfrmZRFormat {
   TQRDBText* txtTA048 = nullptr;
   TQRImage* imgMOCTA001T = nullptr;
 };
-
-// The work-order layouts' data: the statement goes to the provider as its
-// request; 1 with rows, 0 without (the data set closed again), -1 on any failure.
-int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
-// The condition selecting the work order of the current record in MOCTA.
-AnsiString WorkOrderCondition(TClientDataSet* data);
-// The work-order layouts' group header after the voucher layout's: the print
-// count on the order's first page, the packaging fields by sys024, the
-// send-out receiver and the barcode into image.
-void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]);
-// A detail row without a material line does not print; its room goes to the footer.
-void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand);
 
 void RegisterKrop19FmtF_1Classes();

@@ -1,10 +1,10 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
-#include "reportframework/GeneConditionCF.h"
 #include "reportframework/EmailSubjectF.h"
+#include "reportframework/GeneConditionCF.h"
 #include "reportframework/ZRBaseFmtF.h"
-#include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRBaseOptF.h"
+#include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"

@@ -228,7 +228,9 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
           created->RunJoinsmith();
         }
         created->ApplyExtendedSQL(sql, extended);
-        if (!Trim(extended.AsString()).empty()) {
+        // The run's own statement handed back unchanged is no extension: its errors are data errors.
+        const AnsiString extendedText = Trim(extended.AsString());
+        if (!extendedText.empty() && extendedText != Trim(sql.AsString())) {
           result = created->OpenReportData(extended);
           if (result == -1) {
             ShowMessageDialog(FixedText("此格式在做扩展栏位时，出现错误，你可以重新设计此扩展栏位!"), mtError,

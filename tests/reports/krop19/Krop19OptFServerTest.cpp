@@ -188,4 +188,16 @@ TEST_F(Krop19OptFServerTest, TheHostsKeysSelectOneOrderAndAQuoteNone) {
   EXPECT_STREQ(form->LayoutClass->Name, "TfrmKrop19Fmt_4");
 }
 
+TEST_F(Krop19OptFServerTest, APreviewOfInHouseOrdersRunsWithTheirLayout) {
+  SignIn("U001");
+  form->edtTA001->SetText("5101");
+  form->chkMT->SetChecked(false);
+  form->chkMTClick(form->chkMT);
+  ASSERT_TRUE(form->LayoutClass);
+  ASSERT_STREQ(form->LayoutClass->Name, "TfrmKrop19Fmt_1");
+  ui.Dialogs.clear();
+  EXPECT_TRUE(form->RunReport(true));
+  for (const TDialogRequest& dialog : ui.Dialogs) ADD_FAILURE() << dialog.Text;
+}
+
 }  // namespace

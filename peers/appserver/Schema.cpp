@@ -151,6 +151,7 @@ std::vector<TTableDef> BuildTables() {
       for (const AnsiString& item : Words(RecordColumnText)) table.Columns.push_back(ParseColumn(item));
     table.Key = Words(text.Key);
     for (const char* index : text.Indexes) table.Indexes.push_back(Words(index));
+    table.SchemaRows = table.Name == CatalogTable;
     tables.push_back(std::move(table));
   }
   return tables;
@@ -217,7 +218,7 @@ std::vector<AnsiString> CreateTableStatements(const TTableDef& table, const Ansi
   if (!table.Key.empty()) create += ", PRIMARY KEY (" + JoinNames(table.Key) + ")";
   create += ")";
   std::vector<AnsiString> statements{create};
-  if (table.Name == CatalogTable) statements.push_back(CatalogRowsStatement(schema));
+  if (table.SchemaRows) statements.push_back(CatalogRowsStatement(schema));
   for (size_t i = 0; i < table.Indexes.size(); ++i) {
     AnsiString name = "IX_" + table.Name + "_" + IntToStr(static_cast<int64_t>(i + 1));
     if (dialect == TSqlDialect::Sqlite)

@@ -74,6 +74,9 @@ struct TTableDef {
   std::vector<TColumnDef> Columns;
   std::vector<AnsiString> Key;
   std::vector<std::vector<AnsiString>> Indexes;
+  // The schema writes the rows itself when it creates the table (the column
+  // catalogue): they are no company data.
+  bool SchemaRows = false;
 
   const TColumnDef* FindColumn(const AnsiString& name) const;  // without regard to case
 };

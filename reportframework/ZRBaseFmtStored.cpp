@@ -130,8 +130,19 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
     SaveLocalCopy(layoutName);
     SaveOK = false;
   };
+  // A save the server could not take is no save: the user keeps a local copy.
+  auto serverFailed = [&] {
+    messages.Warn("SaveFormatError", "保存失败，请检查数据库的设置是否有错!");
+    failed();
+  };
   AnsiString version, storedText;
-  const bool replace = GetFormatBlob(className, layoutName, version, storedText) == 1;
+  bool replace = false;
+  try {
+    replace = GetFormatBlob(className, layoutName, version, storedText) == 1;
+  } catch (const Exception&) {
+    serverFailed();
+    return;
+  }
   if (replace) {
     const AnsiString question =
         Format(messages.Text("FormatExists", "该格式档[%s]已经存在，你是否想要继续保存呢?"), {layoutName});
@@ -141,7 +152,14 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
     }
     const Variant lockKeys =
         VarArrayOf({Variant(LockVersion(version)), Variant(version), Variant(className), Variant(layoutName)});
-    if (RunUpdFlagSQL(lockKeys) < 0) {
+    bool locked = false;
+    try {
+      locked = RunUpdFlagSQL(lockKeys) >= 0;
+    } catch (const Exception&) {
+      serverFailed();
+      return;
+    }
+    if (!locked) {
       messages.Warn("FormatLockError", "锁定格式档失败，请重新编辑保存！！");
       failed();
       return;
@@ -166,6 +184,7 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
   const AnsiString companyID = owner ? owner->CompanyID : CompanyID;
   const AnsiString userID = owner ? owner->UserID : UserID;
   bool refused = false;
+  bool raised = false;
   try {
     if (replace) {
       const Variant header =
@@ -181,9 +200,11 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
       if (refused) messages.Warn("SaveFormatError", "保存格式档失败，请重新编辑保存！！");
     }
   } catch (const Exception&) {
-    // A save the server could not take is no save: the user keeps a local copy.
-    messages.Warn("SaveFormatError", "保存失败，请检查数据库的设置是否有错!");
-    refused = true;
+    raised = true;
+  }
+  if (raised) {
+    serverFailed();
+    return;
   }
   if (refused) {
     failed();

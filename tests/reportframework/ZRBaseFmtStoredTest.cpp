@@ -1,16 +1,18 @@
 // Stored layouts through the real application server (in process, demo
 // company), local layout copies and the reading of stored texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
-#include <gtest/gtest.h>
-
+#include "library/CodeConverter.h"
+#include "library/LibStrs.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
 #include "peers/appserver/Storage.h"
-#include "tests/appserver/ServerFixture.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QRDisplayList.h"
@@ -23,10 +25,9 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "library/CodeConverter.h"
-#include "library/LibStrs.h"
 #include "reportframework/LayoutPackage.h"
 #include "reportframework/StoredLayoutReader.h"
+#include "tests/appserver/ServerFixture.h"
 #include "tests/reportframework/OptionFormFixture.h"
 
 class TStoredTestLayout : public TRunLayout {
@@ -107,12 +108,14 @@ class ZRBaseFmtStoredTest : public OptionFormTest {
     if (text) *text = stored;
     return version;
   }
+  // The local copy of that name (narrow text), as GB text; empty when there is none.
   AnsiString LocalCopy(const AnsiString& fileName) {
-    std::ifstream file(root_ + "/c/Client/C_DATA/" + fileName, std::ios::binary);
-    return AnsiString(std::istreambuf_iterator<char>(file), {});
+    std::ifstream file(LocalPath(fileName), std::ios::binary);
+    return ConvertCodePage(AnsiString(std::istreambuf_iterator<char>(file), {}), CP_UTF8, 936);
   }
-  bool LocalCopyExists(const AnsiString& fileName) {
-    return std::filesystem::exists(root_ + "/c/Client/C_DATA/" + fileName);
+  bool LocalCopyExists(const AnsiString& fileName) { return std::filesystem::exists(LocalPath(fileName)); }
+  std::string LocalPath(const AnsiString& fileName) {
+    return root_ + "/c/Client/C_DATA/" + ConvertCodePage(fileName, 936, CP_UTF8);
   }
   // The texts a run prints on its first page, with their left edges.
   std::vector<std::pair<AnsiString, double>> PrintedTexts(const AnsiString& layoutName) {
@@ -210,4 +213,187 @@ TEST_F(ZRBaseFmtStoredTest, AReplaceAfterVersion999StoresVersion1AndANonNumberCo
     EXPECT_TRUE(layout->SaveOK) << stored;
     EXPECT_EQ(StoredVersion(layout, name), "1") << stored;
   }
+}
+
+TEST_F(ZRBaseFmtStoredTest, TheNamePromptTakesExactlyTheMaximumLengthAndRefusesNewAndLongerNames) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  layout->SetDesignMode(true);
+  ASSERT_EQ(layout->LayoutNameMaxLength, 20);
+  const AnsiString longest(20, 'x');
+  struct TCase {
+    std::vector<AnsiString> Typed;
+    bool Confirmed;
+    AnsiString Name;
+    std::vector<AnsiString> Told;
+  };
+  const TCase cases[] = {
+      {{longest}, true, longest, {}},
+      // Ten double-byte characters are twenty bytes.
+      {{"一二三四五六七八九十"}, true, "一二三四五六七八九十", {}},
+      {{longest + "y"}, false, "", {"自定单据格式名称不可大于 20 码"}},
+      {{"<nEw>", "<NEW>", "月报"}, true, "月报", {"请输入一个新的凭证格式档名称", "请输入一个新的凭证格式档名称"}},
+      {{""}, true, "", {"当前的凭证格式档名称为空白，是否继续保存？"}},
+      {{}, false, "", {}},
+  };
+  for (const TCase& c : cases) {
+    TypeNames(c.Typed);
+    Driver.Dialogs.clear();
+    Driver.DialogAnswer = mrYes;
+    AnsiString name;
+    EXPECT_EQ(layout->AskLayoutName(name, "保存凭证格式档", "凭证格式档名称"), c.Confirmed) << c.Typed.size();
+    if (c.Confirmed) EXPECT_EQ(name, c.Name);
+    std::vector<AnsiString> told;
+    for (const TDialogRequest& dialog : Driver.Dialogs) told.push_back(TrimRight(dialog.Text));
+    EXPECT_EQ(told, c.Told);
+  }
+}
+
+TEST_F(ZRBaseFmtStoredTest, OfTwoClientsReplacingOneLayoutAtOnceOneWinsAndTheOtherIsToldAndKeepsALocalCopy) {
+  TStoredTestLayout* original = NewLayout("<New>");
+  TypeNames({"共用"});
+  Driver.DialogAnswer = mrYes;
+  original->nuSaveClick(nullptr);
+  ASSERT_EQ(StoredVersion(original, "共用"), "1");
+
+  // A second client, signed in as another user, with an option form of its own.
+  TReportOptionForm* otherForm = New<TReportOptionForm>(nullptr);
+  otherForm->SetModulePath("C:\\Harnor\\KROP19C.so");
+  otherForm->HostApp = Form->HostApp;
+  ASSERT_TRUE(otherForm->Initialize(VarArrayOf({Variant("U002"), Variant(DemoCompanyID), Variant(DemoCompanyDB)})));
+  TStoredTestLayout* mine = NewLayout("共用");
+  TStoredTestLayout* theirs = NewLayout("共用", otherForm);
+  mine->Label()->SetCaption("甲");
+  theirs->Label()->SetCaption("乙");
+
+  // The other client saves while this one is asked whether to replace.
+  THookedDriver hooked(Driver);
+  hooked.Hook = [&](const TDialogRequest&) {
+    theirs->SaveOK = true;
+    theirs->SaveFormatToDB(theirs, LayoutClass, "共用");
+  };
+  Driver.Dialogs.clear();
+  mine->SaveOK = true;
+  try {
+    mine->SaveFormatToDB(mine, LayoutClass, "共用");
+  } catch (const EAbort&) {
+  }
+  EXPECT_TRUE(theirs->SaveOK);
+  EXPECT_FALSE(mine->SaveOK);
+  std::vector<AnsiString> told;
+  for (const TDialogRequest& dialog : Driver.Dialogs) told.push_back(TrimRight(dialog.Text));
+  EXPECT_NE(std::find(told.begin(), told.end(), AnsiString("锁定格式档失败，请重新编辑保存！！")), told.end());
+
+  AnsiString stored;
+  EXPECT_EQ(StoredVersion(mine, "共用", &stored), "2");
+  EXPECT_TRUE(Contains(stored, "乙"));
+  EXPECT_FALSE(Contains(stored, "甲"));
+  EXPECT_TRUE(Contains(LocalCopy("TStoredTestLayout_共用.dat"), "甲"));
+
+  for (TForm* layout : layouts_) layout->Free();
+  layouts_.clear();
+  otherForm->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, ARefusedOrFailingSaveIsNoSaveAndLeavesALocalCopyThatLoadsAgain) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  layout->Label()->SetCaption("本地");
+  Driver.DialogAnswer = mrYes;
+  // The server refuses a name longer than its column.
+  const AnsiString tooLong = "../" + AnsiString(30, 'n');
+  layout->SaveOK = true;
+  layout->SaveFormatToDB(layout, LayoutClass, tooLong);
+  EXPECT_FALSE(layout->SaveOK) << "a save the server refused counted as saved";
+  ASSERT_FALSE(Driver.Dialogs.empty());
+  EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("保存格式档失败，请重新编辑保存！！"));
+  const AnsiString fileName = "TStoredTestLayout____" + AnsiString(30, 'n') + ".dat";
+  ASSERT_TRUE(LocalCopyExists(fileName)) << "the name was not cleaned or the copy not written";
+  EXPECT_TRUE(Contains(LocalCopy(fileName), "本地"));
+
+  // A server that fails is no save either.
+  Form->AppServer = Variant();
+  Driver.Dialogs.clear();
+  layout->SaveOK = true;
+  layout->SaveFormatToDB(layout, LayoutClass, "断线");
+  EXPECT_FALSE(layout->SaveOK);
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("保存失败，请检查数据库的设置是否有错!"));
+  EXPECT_TRUE(Contains(LocalCopy("TStoredTestLayout_断线.dat"), "本地"));
+
+  // The local copy loads into a fresh layout.
+  TStoredTestLayout* fresh = NewLayout("<New>");
+  TypeNames({"断线"});
+  Driver.DialogAnswer = mrYes;
+  fresh->nuLoadLocClick(nullptr);
+  EXPECT_EQ(fresh->Label()->Caption(), "本地");
+}
+
+TEST_F(ZRBaseFmtStoredTest, UnderCodePage950GBCharsetNamesLoadAsBig5AndAreStoredBackAsGB) {
+  StoreRow("繁体", "1",
+           "inherited frmStoredTestLayout: TStoredTestLayout\r\n"
+           "inherited QuickRep1: TQuickRep\r\n"
+           "inherited DetailBand1: TQRBand\r\n"
+           "inherited lblTitle: TQRLabel\r\n"
+           "Font.Charset = GB2312_CHARSET\r\n"
+           "Top = 6\r\n"
+           "end\r\nend\r\nend\r\nend");
+  TStoredTestLayout* layout = NewLayout("<New>");
+  layout->QxConverter->SysCodePage = "950";
+  layout->LoadFormatFromDB(layout, LayoutClass, "繁体");
+  EXPECT_EQ(layout->Label()->Top(), 6);
+  EXPECT_EQ(layout->Label()->Font()->Charset(), CHINESEBIG5_CHARSET);
+
+  Driver.DialogAnswer = mrYes;
+  layout->Label()->SetTop(9);
+  layout->SaveOK = true;
+  layout->SaveFormatToDB(layout, LayoutClass, "繁体");
+  ASSERT_TRUE(layout->SaveOK);
+  AnsiString stored;
+  EXPECT_EQ(StoredVersion(layout, "繁体", &stored), "2");
+  EXPECT_TRUE(Contains(stored, "GB2312_CHARSET")) << stored;
+  EXPECT_FALSE(Contains(stored, "CHINESEBIG5_CHARSET")) << stored;
+}
+
+TEST_F(ZRBaseFmtStoredTest, AStoredTextAdjustsOnlyTheReportAndTellsTheLogWhatItLeftOut) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  const AnsiString provider = layout->ClientDataSet1->ProviderName;
+  const AnsiString text =
+      "inherited frmStoredTestLayout: TStoredTestLayout\n"
+      "  Caption = 'taken over'\n"
+      "  inherited ClientDataSet1: TClientDataSet\n"
+      "    ProviderName = 'pvdOther'\n"
+      "  end\n"
+      "  object cdsExtra: TClientDataSet\n"
+      "  end\n"
+      "  inherited QuickRep1: TQuickRep\n"
+      "    inherited DetailBand1: TQRBand\n"
+      "      inherited lblTitle: TQRLabel\n"
+      "        Left = 50\n"
+      "        OnPrint = FormClose\n"
+      "      end\n"
+      "      inherited txtTA002: TQRDBText\n"
+      "        DataSet = ClientDataSet2\n"
+      "        OnPrint = OnDatePrint\n"
+      "      end\n"
+      "      object lblAdded: TQRLabel\n"
+      "        Caption = 'added'\n"
+      "        NoSuchProperty = 1\n"
+      "      end\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  std::vector<AnsiString> refused;
+  ReadStoredLayout(*layout, text, CP_UTF8, [&](const AnsiString& item) { refused.push_back(item); });
+
+  EXPECT_EQ(layout->Label()->Left(), 50);
+  EXPECT_TRUE(layout->OrderText()->OnPrint);
+  EXPECT_EQ(layout->OrderText()->DataSet(), layout->ClientDataSet1);
+  EXPECT_TRUE(layout->FindComponent("lblAdded"));
+  EXPECT_FALSE(layout->FindComponent("cdsExtra"));
+  EXPECT_EQ(layout->ClientDataSet1->ProviderName, provider);
+  EXPECT_NE(layout->Caption(), "taken over");
+  EXPECT_FALSE(layout->Label()->OnPrint);
+
+  const char* expected[] = {"Caption", "ClientDataSet1", "cdsExtra", "OnPrint", "DataSet", "NoSuchProperty"};
+  ASSERT_EQ(refused.size(), std::size(expected));
+  for (size_t i = 0; i < refused.size(); ++i) EXPECT_TRUE(Contains(refused[i], expected[i])) << refused[i];
 }

@@ -46,7 +46,6 @@ struct TServerSettings {
   int Port = 211;
   AnsiString SecretFile;
   int64_t MaxRequestBytes = 16 * 1024 * 1024;
-  int64_t MaxAnswerBytes = int64_t{1024} * 1024 * 1024;
   int MaxConnections = 64;
   int ReservedConnections = 8;
   int MessageMs = 30000;

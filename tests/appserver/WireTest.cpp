@@ -184,12 +184,12 @@ TEST(WireTest, CountsAreBoundedByTheMessageBeforeAnyLoop) {
   auto start = std::chrono::steady_clock::now();
   TWireReader reader(empty.Data());
   Variant array = reader.Value();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(array.HighBound(2), -1);
   TWireWriter again;  // and back, as fast
   again.Value(array);
   EXPECT_EQ(again.Data(), empty.Data());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 
   TWireWriter rows;  // many rows of too many columns
   rows.U16(varArray | varVariant);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <vector>
 
 #include "peers/appserver/AppServer.h"
@@ -223,11 +224,15 @@ void TAppServerListener::Admit(TSocket accepted) {
     busy = live >= settings_.MaxConnections;
     if (!busy) {
       TConnection* admitted = connection.get();
-      admitted->Thread = std::thread([this, admitted] {
-        Serve(*admitted);
-        admitted->Done = true;
-      });
-      connections_.push_back(std::move(connection));
+      try {
+        admitted->Thread = std::thread([this, admitted] {
+          Serve(*admitted);
+          admitted->Done = true;
+        });
+        connections_.push_back(std::move(connection));
+      } catch (const std::system_error&) {
+        busy = true;  // the system has no thread left for it
+      }
     }
   }
   if (busy) {

@@ -181,7 +181,8 @@ Variant TWireReader::Value(int depth) {
   if (type & varArray) {
     uint16_t element = type & varTypeMask;
     size_t size;
-    if (type & ~(varArray | varTypeMask) ||
+    // Arrays hold values; Empty and Null are none of an array's element types.
+    if (type & ~(varArray | varTypeMask) || element == varEmpty || element == varNull ||
         !(IsFixedKind(element, size) || element == varOleStr || element == varString || element == varVariant))
       throw EWireError("Unknown array type");
     int dims = U8();

@@ -135,6 +135,15 @@ TEST(WireTest, RefusesObjectsAndMalformedValues) {
   unknown.U16(0x00FF);
   EXPECT_THROW(decode(unknown.Data()), EWireError);
 
+  TWireWriter ofEmpty;  // Empty is no element type
+  ofEmpty.U16(varArray | varEmpty);
+  ofEmpty.U8(1);
+  int32_t two[2] = {0, 2};
+  ofEmpty.Raw(two, sizeof two);
+  ofEmpty.U16(varEmpty);
+  ofEmpty.U16(varEmpty);
+  EXPECT_THROW(decode(ofEmpty.Data()), EWireError);
+
   TWireWriter misfit;  // a text where the array holds bytes
   misfit.U16(varArray | varByte);
   misfit.U8(1);

@@ -50,16 +50,7 @@ TResultColumn ColumnOf(const PGresult* result, int index) {
         column.Kind = pfFloat;
         break;
       }
-      int precision = ((modifier - 4) >> 16) & 0xFFFF, scale = (modifier - 4) & 0xFFFF;
-      if (scale == 0 && precision <= 9)
-        column.Kind = pfInteger;
-      else if (scale == 0 && precision <= 18)
-        column.Kind = pfLargeint;
-      else {
-        column.Kind = pfFloat;
-        column.Precision = precision;
-        column.Scale = scale;
-      }
+      SetNumericKind(column, ((modifier - 4) >> 16) & 0xFFFF, (modifier - 4) & 0xFFFF);
       break;
     }
     case BpcharOid:

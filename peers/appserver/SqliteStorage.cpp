@@ -44,15 +44,7 @@ bool KindOfDeclared(const char* declared, TResultColumn& column) {
     auto [precision, next] = open == AnsiString::npos ? std::make_pair(18, open) : number(open + 1);
     int scale = 0;
     if (next != AnsiString::npos && next < type.size() && type[next] == ',') scale = number(next + 1).first;
-    if (scale == 0 && precision <= 9)
-      column.Kind = pfInteger;
-    else if (scale == 0 && precision <= 18)
-      column.Kind = pfLargeint;
-    else {
-      column.Kind = pfFloat;
-      column.Precision = precision;
-      column.Scale = scale;
-    }
+    SetNumericKind(column, precision, scale);
   } else if (type.find("REAL") != AnsiString::npos || type.find("FLOA") != AnsiString::npos ||
              type.find("DOUB") != AnsiString::npos) {
     column.Kind = pfFloat;
@@ -371,39 +363,28 @@ class TSqliteStorage : public TStorage {
   void BindAll(sqlite3_stmt* statement, const std::vector<Variant>& values) {
     int slots = sqlite3_bind_parameter_count(statement);
     if (static_cast<int>(values.size()) < slots) throw EStorageError("The statement needs more parameters");
-    for (int i = 0; i < slots; ++i) {
-      const Variant& value = values[i].Deref();
-      int rc;
-      switch (value.VarType()) {
-        case varEmpty:
-        case varNull:
-          rc = sqlite3_bind_null(statement, i + 1);
-          break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64:
-          rc = sqlite3_bind_int64(statement, i + 1, value.AsInt64());
-          break;
-        case varBoolean:
-          rc = sqlite3_bind_int(statement, i + 1, value.AsBoolean() ? 1 : 0);
-          break;
-        case varSingle:
-        case varDouble:
-        case varCurrency:
-          rc = sqlite3_bind_double(statement, i + 1, value.AsDouble());
-          break;
-        default: {
-          if (value.IsArray() || value.VarType() == varDispatch)
-            throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
-          AnsiString text = Utf8Of(value);
-          rc = sqlite3_bind_text(statement, i + 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        }
+    for (int i = 0; i < slots; ++i)
+      if (Bind(statement, i + 1, values[i].Deref()) != SQLITE_OK) Fail();
+  }
+
+  static int Bind(sqlite3_stmt* statement, int slot, const Variant& value) {
+    if (VarIsInteger(value)) return sqlite3_bind_int64(statement, slot, value.AsInt64());
+    switch (value.VarType()) {
+      case varEmpty:
+      case varNull:
+        return sqlite3_bind_null(statement, slot);
+      case varBoolean:
+        return sqlite3_bind_int(statement, slot, value.AsBoolean() ? 1 : 0);
+      case varSingle:
+      case varDouble:
+      case varCurrency:
+        return sqlite3_bind_double(statement, slot, value.AsDouble());
+      default: {
+        if (value.IsArray() || value.VarType() == varDispatch)
+          throw EStorageError("A parameter of type " + VarTypeName(value.VarType()) + " cannot be bound");
+        AnsiString text = Utf8Of(value);
+        return sqlite3_bind_text(statement, slot, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       }
-      if (rc != SQLITE_OK) Fail();
     }
   }
 

@@ -12,6 +12,7 @@
 #include "platform/report/QRPreview.h"
 #include "platform/report/QRPrintExecutor.h"
 #include "platform/report/QRPrinter.h"
+#include "platform/report/QRProgress.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 
@@ -24,7 +25,9 @@ double TenthsToPixels(double tenths) { return tenths / 254.0 * 96.0; }
 }  // namespace
 
 TQuickRep::TQuickRep(TComponent* owner)
-    : TWinControl(owner), page_(New<TQRPageSettings>()), printerSettings_(New<TQRPrinterSettings>()),
+    : TWinControl(owner),
+      page_(New<TQRPageSettings>()),
+      printerSettings_(New<TQRPrinterSettings>()),
       printer_(std::make_unique<TQRPrinter>()) {
   ControlStyle.Include(csAcceptsControls);
   SetColor(clWhite);
@@ -159,7 +162,8 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
   for (TQRGroup* group : groups) {
     auto evaluator = std::make_unique<TQREvaluator>();
     evaluator->DataSets = AllDataSets();
-    if (auto* sub = As<TQRSubDetail>(master); sub && sub->DataSet()) evaluator->DataSets.insert(evaluator->DataSets.begin(), sub->DataSet());
+    if (auto* sub = As<TQRSubDetail>(master); sub && sub->DataSet())
+      evaluator->DataSets.insert(evaluator->DataSets.begin(), sub->DataSet());
     evaluator->Report = this;
     if (!group->Expression.empty()) evaluator->Prepare(group->Expression);
     evaluators.push_back(std::move(evaluator));
@@ -177,6 +181,7 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
     if (master == this) {
       PrintDetail(detail, data);
       printer_->Progress = std::min(100, data->RecNo() * 100 / total);
+      if (auto* progress = As<TQRProgressForm>(printer_->ProgressForm)) progress->ShowProgress(printer_->Progress);
     } else {
       PrintBand(detail);
     }
@@ -194,7 +199,7 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
       for (size_t j = n; j-- > broken;) {
         PrintGroupFooter(groups[j]);
         // The page of a start band's group ends while its last record is current.
-        if (groups[j] == pageStart_ && pageOpen_ && pageHasContent_) ClosePage();
+        if (groups[j] == pageStart_ && pageOpen_ && (pageHasContent_ || rowsOnPage_)) ClosePage();
       }
       data->Next();
     }
@@ -204,7 +209,9 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
 
 void TQuickRep::PrintGroupHeader(TQRGroup* group) {
   if (group == pageStart_) {
-    if (pageOpen_ && pageHasContent_) ClosePage();
+    // A new group of the start band begins a page of its own, even when the
+    // rows of the page before all kept from printing.
+    if (pageOpen_ && (pageHasContent_ || rowsOnPage_)) ClosePage();
     EnsurePage();
     return;
   }
@@ -249,6 +256,7 @@ void TQuickRep::PrintDetail(TQRCustomBand* detail, TDataSet* data) {
   const bool print = CallBeforePrint(detail);
   const bool steppedBack = data && !print && data->RecNo() < before;
   FinishBand(detail, print);
+  rowsOnPage_ = rowsOnPage_ || !steppedBack;
   if (steppedBack) {
     --recordNumber_;
     ClosePage();
@@ -316,6 +324,7 @@ void TQuickRep::OpenPage() {
   if (TQRCustomBand* footer = BandOfType(rbPageFooter); footer && footer->Enabled()) pageBottom_ -= footer->Height();
   pageOpen_ = true;
   pageHasContent_ = false;
+  rowsOnPage_ = false;
   headersPrinted_ = false;
   opening_ = true;
   try {

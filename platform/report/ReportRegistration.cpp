@@ -6,6 +6,7 @@
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QRPreview.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/QXQRCtrls.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/PublishControls.h"
@@ -138,6 +139,7 @@ void RegisterReportClasses() {
   RegisterReport();
   RegisterBands();
   RegisterControls();
+  RegisterQXQRCtrlsClasses();
 }
 
 [[maybe_unused]] const bool registeredOnLoad = (RegisterReportClasses(), true);

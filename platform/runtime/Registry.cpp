@@ -512,6 +512,20 @@ void TRegistry::GetValueNames(TStrings* list) {
     for (const RegValue& value : key->Values) list->Add(FromUtf8(value.Name));
 }
 
+namespace {
+// The value is read raw, so no conversion (and no code page) is needed to read it.
+int ReadMachineCodePage() {
+  const AnsiString text =
+      ReadRegistryString(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP");
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end != text.c_str() && *end == '\0' ? static_cast<int>(value) : 0;
+}
+
+// The code pages learn the machine's from the registry once the runtime is loaded.
+[[maybe_unused]] const bool machineCodePageSourceInstalled = (SetMachineCodePageSource(&ReadMachineCodePage), true);
+}  // namespace
+
 AnsiString ReadRegistryString(HKEY root, const AnsiString& key, const AnsiString& name) {
   std::string text;
   if (!ReadWholeFile(RegistryFileName(), text)) return {};

@@ -91,8 +91,10 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     case varInteger:
     case varLongWord:
-    case varError:
       U32(static_cast<uint32_t>(value.AsInt64()));
+      return;
+    case varError:
+      U32(static_cast<uint32_t>(value.ErrorCode()));
       return;
     case varInt64: {
       int64_t v = value.AsInt64();

@@ -44,6 +44,8 @@ void ExpectSame(const Variant& a, const Variant& b) {
     EXPECT_EQ(a.AsDouble(), b.AsDouble());
   else if (a.VarType() == varCurrency)
     EXPECT_EQ(a.AsCurrency(), b.AsCurrency());
+  else if (a.VarType() == varError)
+    EXPECT_EQ(a.ErrorCode(), b.ErrorCode());
   else
     EXPECT_EQ(a.AsInt64(), b.AsInt64());
 }
@@ -70,6 +72,7 @@ TEST(WireTest, ValuesTravelUnchanged) {
                             Variant::FromSingle(1.5f),
                             Variant(Currency::FromDouble(12.3456)),
                             Variant::FromDate(45300.25),
+                            Variant::FromError(-2147352572),  // a parameter left out
                             Variant(u"工单 Work order"),
                             Variant("plain narrow"),
                             VarArrayOf({Variant(1), VarArrayOf({Variant(u"深"), Variant::Null()}), Variant()}),

@@ -27,7 +27,7 @@ class TStatementCancel {
 struct TStatementLimits {
   int StatementMs = 600000;  // 0: no time limit
   // What the rows of one answer may take, in memory and on the wire.
-  int64_t MaxAnswerBytes = int64_t{1024} * 1024 * 1024;
+  int64_t MaxAnswerBytes = int64_t{4096} * 1024 * 1024;
   std::shared_ptr<TStatementCancel> Cancel;  // may be null: nothing cancels
 };
 

@@ -2,6 +2,8 @@
 
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/ServerText.h"
+#include "peers/appserver/UserPasswords.h"
+#include "platform/data/UserProof.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -72,6 +74,27 @@ AnsiString Invoke(IDispatch* server, TCall& call) {
   } catch (const std::exception& error) {
     return Failure(call.Id, AnsiString("Internal error of the application server: ") + error.what());
   }
+}
+
+AnsiString Success(uint32_t id, const Variant& result) {
+  TWireWriter writer;
+  writer.U32(id);
+  writer.U8(0);
+  writer.Value(result);
+  writer.U16(0);
+  return writer.Take();
+}
+
+// The next call of the sign-in, which must be of the member named.
+TCall ReadSignInCall(TSocket& socket, const char* member, size_t argCount) {
+  TFrameKind kind;
+  AnsiString payload;
+  if (!socket.ReadFrame(kind, payload, HelloLimit, HandshakeMs, HandshakeMs))
+    throw EWireError("The client left during the sign-in");
+  if (kind != TFrameKind::Call) throw EWireError("Only the sign-in is served before it is done");
+  TCall call = DecodeCall(payload);
+  if (call.Name != member || call.Values.size() != argCount) throw EWireError("The client did not sign in");
+  return call;
 }
 
 }  // namespace
@@ -172,12 +195,41 @@ bool TAppServerListener::Handshake(TSocket& socket, const AnsiString& peer) {
   return socket.WriteFrame(TFrameKind::Welcome, welcome, HandshakeMs);
 }
 
+bool TAppServerListener::SignInUser(TSocket& socket, const AnsiString& peer, AnsiString& userId) {
+  TCall first = ReadSignInCall(socket, UserChallengeMember, 2);
+  AnsiString clientNonce;
+  if (!BytesOfHex(Utf8Of(first.Values[1]), clientNonce) || clientNonce.size() != NonceSize)
+    throw EWireError("The sign-in's nonce is malformed");
+  std::unique_ptr<TStorage> storage = OpenServerStorage(settings_);
+  TUserAuthenticator authenticator(*storage);
+  TUserChallenge challenge = authenticator.Challenge(Utf8Of(first.Values[0]), clientNonce);
+  if (!socket.WriteFrame(TFrameKind::Reply, Success(first.Id, ChallengeVariant(challenge)), HandshakeMs)) return false;
+
+  TCall second = ReadSignInCall(socket, UserProofMember, 1);
+  AnsiString proofBytes;
+  TProof proof{}, signature{};
+  bool wellFormed = BytesOfHex(Utf8Of(second.Values[0]), proofBytes) && proofBytes.size() == proof.size();
+  if (wellFormed) proofBytes.copy(reinterpret_cast<char*>(proof.data()), proof.size());
+  if (!wellFormed || !authenticator.Verify(proof, signature)) {
+    socket.WriteFrame(TFrameKind::Reply, Failure(second.Id, SignInRefusedText), HandshakeMs);
+    Report("refused " + peer + ": the sign-in of " + authenticator.UserID() + " failed");
+    return false;
+  }
+  AnsiString signatureBytes(reinterpret_cast<const char*>(signature.data()), signature.size());
+  if (!socket.WriteFrame(TFrameKind::Reply, Success(second.Id, Variant(HexOf(signatureBytes))), HandshakeMs))
+    return false;
+  userId = authenticator.UserID();
+  return true;
+}
+
 void TAppServerListener::Serve(const std::shared_ptr<TSocket>& socket) {
   AnsiString peer = socket->PeerText();
   try {
     if (!Handshake(*socket, peer)) return;
-    Report("connected " + peer);
-    Variant server(static_cast<IDispatch*>(new TAppServer(settings_)));
+    AnsiString userId;
+    if (!SignInUser(*socket, peer, userId)) return;
+    Report("connected " + peer + " for " + userId);
+    Variant server(static_cast<IDispatch*>(new TAppServer(settings_, userId)));
     for (;;) {
       TFrameKind kind;
       AnsiString payload;

@@ -3,7 +3,9 @@
 // Every connection gets a thread and a server object of its own, up to
 // MaxConnections at once; a further client is refused as busy. A connection
 // that sends a malformed or oversized message, or does not finish a message
-// it started within 30 seconds, is closed alone; the others go on.
+// it started within 30 seconds, is closed alone; the others go on. After the
+// shared secret, which only admits the machine, the user proves the password
+// (UserProof.h); the connection's server object is then that user's.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -39,6 +41,9 @@ class TAppServerListener {
   void AcceptLoop();
   void Serve(const std::shared_ptr<TSocket>& socket);
   bool Handshake(TSocket& socket, const AnsiString& peer);
+  // The user's proof of the password (UserProof.h); userId is then whose
+  // connection this is.
+  bool SignInUser(TSocket& socket, const AnsiString& peer, AnsiString& userId);
   void Report(const AnsiString& text);
 
   TServerSettings settings_;

@@ -6,6 +6,7 @@
 
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
+#include "peers/appserver/UserPasswords.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -182,6 +183,12 @@ const std::vector<AnsiString>& OrderRemarks() {
 }
 
 }  // namespace
+
+std::vector<AnsiString> DemoUserIDs() {
+  std::vector<AnsiString> ids;
+  for (const TUser& user : Users()) ids.push_back(user.Id);
+  return ids;
+}
 
 TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options) {
   if (!IsSqlIdentifier(options.CompanyDB)) throw Exception("Invalid company database name " + options.CompanyDB);
@@ -550,5 +557,6 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
     }
     summary.Orders = options.Orders;
   });
+  for (const auto& [user, password] : options.Passwords) SetUserPassword(storage, user, password, options.PasswordCost);
   return summary;
 }

@@ -5,7 +5,8 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 
-TServerSession::TServerSession(TServerSettings settings) : settings_(std::move(settings)) {}
+TServerSession::TServerSession(TServerSettings settings, AnsiString authenticatedUser)
+    : settings_(std::move(settings)), authenticatedUser_(std::move(authenticatedUser)) {}
 
 TServerSession::~TServerSession() = default;
 
@@ -23,6 +24,10 @@ bool TServerSession::Connect(const Variant& params) {
   if (items.size() < 4) return Refuse("the sign-in needs program, user, company and company database");
   AnsiString programCode = UpperCase(ItemText(items, 0)), userId = ItemText(items, 1);
   AnsiString companyId = ItemText(items, 2), companyDb = ItemText(items, 3), mainTable = ItemText(items, 4);
+  if (authenticatedUser_.empty() || userId != authenticatedUser_)
+    return Refuse("the user " + userId + " is not the one who signed in on this connection");
+  if (signedIn_ && (companyId != companyId_ || !SameText(companyDb, companyDb_)))
+    return Refuse("this connection is signed in on company " + companyId_ + " already");
 
   if (!storage_) storage_ = OpenServerStorage(settings_);
   TRowSet company = Query("SELECT CP002 FROM SYSCOMPANY WHERE CP001 = ?", {WideVariant(companyId)}, 1);

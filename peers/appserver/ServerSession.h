@@ -3,7 +3,9 @@
 // its sign-in and the statements it runs. Every member of the server object
 // but Connect asks RequireSignedIn first; a refused sign-in refuses every
 // later call, Connect included, so a client that was turned away must
-// create a new server object.
+// create a new server object. A session belongs to the user who proved the
+// password when it was made (UserPasswords.h) and, once signed in, to one
+// company.
 #include <memory>
 #include <vector>
 
@@ -13,12 +15,16 @@
 
 class TServerSession {
  public:
-  explicit TServerSession(TServerSettings settings);
+  // authenticatedUser: who proved the password; empty for nobody, whose
+  // every Connect is refused.
+  TServerSession(TServerSettings settings, AnsiString authenticatedUser);
   ~TServerSession();
 
   // Params: [ProgramCode, UserID, CompanyID, CompanyDB, MainTable]. False
-  // for an unknown company, a company database that is not the company's,
-  // or a user the company does not know.
+  // for a user who is not the authenticated one, an unknown company, a
+  // company database that is not the company's, or a user the company does
+  // not know. Once signed in, a Connect for the same user and company signs
+  // in again (program and main table may change); any other is refused.
   bool Connect(const Variant& params);
   void RequireSignedIn() const;
 
@@ -65,6 +71,7 @@ class TServerSession {
   void LoadRights(bool superUser);
 
   TServerSettings settings_;
+  AnsiString authenticatedUser_;
   std::unique_ptr<TStorage> storage_;
   bool signedIn_ = false;
   AnsiString refusal_;  // why the sign-in was refused; empty before any Connect

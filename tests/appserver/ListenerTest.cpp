@@ -8,6 +8,7 @@
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class ListenerTest : public testing::Test {
   }
 
   Variant Client(const AnsiString& secret = TestSecret, const AnsiString& className = "Karvesto.Class1") {
-    return TWireClient::Connect("localhost", listener_->Port(), secret, className);
+    return TWireClient::Connect("localhost", listener_->Port(), secret, className, TestUser("U001"));
   }
 
   // A client that signed in and answers a small call.

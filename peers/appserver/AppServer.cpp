@@ -93,6 +93,15 @@ TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
   Member("GetWebserviceWXData", 2, 2, [this](Args& a) { return GetWebserviceWXData(session_, a[0], a[1]); });
 }
 
+bool TAppServer::SignedIn() const {
+  try {
+    session_.RequireSignedIn();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 namespace {
 
 // The in-process server: its settings, read once when first needed, and the

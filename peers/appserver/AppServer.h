@@ -37,6 +37,8 @@ class TAppServer : public TAutoObject {
   // authenticatedUser: who proved the password (UserPasswords.h); the only
   // user Connect accepts. Empty: nobody, every Connect is refused.
   TAppServer(TServerSettings settings, AnsiString authenticatedUser);
+  // True once Connect has signed a user in.
+  bool SignedIn() const;
 
  private:
   // Registers a member whose storage failures reach the caller as EOleError.

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "frame/DLLBaseController.h"
+#include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellSignIn.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -22,7 +23,7 @@ std::string Hex(int32_t code) {
 class TNotificationPrinter {
  public:
   explicit TNotificationPrinter(std::ostream& out) : out_(out) {}
-  void Notify(int32_t code, TDLLBaseController*) { out_ << "notify " << Hex(code) << "\n"; }
+  void Notify(int32_t code, TPluginController*) { out_ << "notify " << Hex(code) << "\n"; }
 
  private:
   std::ostream& out_;
@@ -42,6 +43,14 @@ bool ReportFailure(std::ostream& out, const char* call, F&& f) {
 }  // namespace
 
 int RunProbe(const TProbeOptions& options, std::ostream& out, std::ostream& err) {
+  // The user proves the password before the module connects, as for "open";
+  // a refusal is reported and the probe goes on to show what the module does.
+  const TShellSettings settings;
+  AnsiString password, why;
+  if (!ReadSignInPassword(settings, "Sign-in", "Password", password, why) ||
+      !SignInShellUser({options.User, password}, why))
+    err << "harnor-shell: sign-in refused for " << options.User << ": " << ForTerminal(why) << "\n";
+
   TModuleLoader loader;
   if (!loader.Load(options.Module)) {
     err << "harnor-shell: " << loader.Error() << "\n";
@@ -49,7 +58,7 @@ int RunProbe(const TProbeOptions& options, std::ostream& out, std::ostream& err)
   }
   out << "module: " << options.Module << "\n";
 
-  TDLLBaseController* controller = nullptr;
+  TPluginController* controller = nullptr;
   if (ReportFailure(out, "GetController", [&] { controller = loader.GetController()(); })) return 1;
 
   TNotificationPrinter printer(out);

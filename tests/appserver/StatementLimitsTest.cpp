@@ -21,7 +21,11 @@ class StatementLimitsTest : public testing::TestWithParam<TStorageUnderTest> {
     if (!demo) return nullptr;
     TServerSettings settings = *demo;
     settings.Statements = std::move(limits);
-    return OpenServerStorage(settings);
+    // A client's statement runs in a company, as a session's do.
+    std::unique_ptr<TStorage> storage = OpenServerStorage(settings);
+    storage->UseCompany(DemoCompanyDB);
+    storage->LimitClientRows(DemoCompanyDB, {});
+    return storage;
   }
 
   void SetUp() override {

@@ -1,8 +1,9 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
-#include "reportframework/GeneConditionCF.h"
 #include "reportframework/EmailSubjectF.h"
+#include "reportframework/GeneConditionCF.h"
 #include "reportframework/ZRBaseFmtF.h"
+#include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZRFormatF.h"
@@ -17,6 +18,7 @@ void RegisterReportFrameworkClasses() {
   RegisterZRBaseFmtFClasses();
   RegisterZRFormatFClasses();
   RegisterGeneConditionCFClasses();
+  RegisterZRBaseOptFClasses();
   RegisterZROptFClasses();
   RegisterZRConvPicFClasses();
   RegisterZRSendOutFClasses();

@@ -492,6 +492,14 @@ TEST_F(Krop19OptFTest, WithoutPricesEveryPriceTextPrintsEmpty) {
           << text->Name();
     EXPECT_EQ(item->DataField, "TA006");
   }
+  // Without the right a ticked box still prints no price.
+  Open("Y");
+  form->ParseUserRights(VarArrayOf({Variant(), Variant("a,b,c,YYYYYYYN")}));
+  form->chkPriceRight->SetChecked(true);
+  auto* layout = New<TfrmZRFormat>(form);
+  auto* price = AddText<TQRDBText>(layout, "txtTA022", "TA022");
+  form->SetFormatOptions(layout);
+  EXPECT_EQ(price->DataField, "");
 }
 
 TEST_F(Krop19OptFTest, CapitalWordsComeFromTheMemoBeforeEveryRun) {

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <functional>
 
+#include "frame/BaseGeneF.h"
 #include "frame/QXDownLoadNewFileU.h"
+#include "platform/automation/AutoObject.h"
 #include "platform/runtime/DynLib.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/runtime/StringList.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/UIDriver.h"
 #include "tests/library/LogFolders.h"
@@ -204,6 +207,33 @@ TEST_F(DownLoadNewFileTest, NetworkFilesAndMissingEntriesAreNeverUpdated) {
   EXPECT_EQ(error, "function QxDownLoad.QXDownLoadFile not found!");
   EXPECT_FALSE(missing.UnZipFile("a.zip", "C:\\", error));
   EXPECT_EQ(error, "function QxDownLoad.UnZipFilesOrDir not found!");
+}
+
+// A host that describes every file as the server's newer copy.
+class TFileListHost : public TAutoObject {
+ public:
+  TFileListHost() {
+    Method("GetFileList", 1, [this](Args& a) {
+      Asked.push_back(a[0][0].AsString());
+      return Variant(AnsiString(Description));
+    });
+  }
+  std::vector<AnsiString> Asked;
+};
+
+TEST_F(DownLoadNewFileTest, TheServerProgramLibraryIsRefreshedFromTheHostsDescriptionBeforeItIsUsed) {
+  Serve("server/prog/krop19s.so.zip");
+  TfrmBaseGene* form = New<TfrmBaseGene>(nullptr);
+  auto* host = new TFileListHost;
+  form->HostApp = Variant(static_cast<IDispatch*>(host));
+  TStringList folders;
+  folders.Add("C:\\Harnor\\Client\\bin\\");
+  AnsiString path;
+  EXPECT_TRUE(TfrmBaseGene::LocateServerLibrary("KROP19", &folders, path, form));
+  EXPECT_EQ(path, LocalFile);
+  EXPECT_EQ(host->Asked, std::vector<AnsiString>{"krop19s.so"});
+  EXPECT_EQ(Local(), library_);
+  form->Free();
 }
 
 }  // namespace

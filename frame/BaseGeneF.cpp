@@ -11,6 +11,7 @@
 #include "library/F2Button.h"
 #include "library/SelectPnl.h"
 #include "platform/automation/ComObj.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/ObjectBroker.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/runtime/DateTime.h"
@@ -22,6 +23,8 @@
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/SysInfo.h"
 #include "platform/toolkit/ComCtrls.h"
+#include "platform/toolkit/ExtCtrls.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
@@ -56,21 +59,7 @@ bool OnlyOwnerMayWrite(const AnsiString& fileName) {
 }
 }  // namespace
 
-TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQXForm(owner) {
-  OnCreate = TNotifyEvent::Bind<&TfrmBaseGene::FormCreate>(this);
-  OnShow = TNotifyEvent::Bind<&TfrmBaseGene::FormShow>(this);
-  OnClose = TCloseEvent::Bind<&TfrmBaseGene::FormClose>(this);
-  OnDestroy = TNotifyEvent::Bind<&TfrmBaseGene::FormDestroy>(this);
-  OnKeyDown = TKeyEvent::Bind<&TfrmBaseGene::FormKeyDown>(this);
-  OnKeyPress = TKeyPressEvent::Bind<&TfrmBaseGene::FormKeyPress>(this);
-  OnResize = TNotifyEvent::Bind<&TfrmBaseGene::FormResize>(this);
-  MainMidas = New<TSocketConnection>(this);
-  MainMidas->SetName("MainMidas");
-  MainMidas->SupportCallbacks = false;
-  ObjBroker = New<TSimpleObjectBroker>(this);
-  ObjBroker->SetName("ObjBroker");
-  CreateSchemeComponents();
-}
+TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQXForm(owner) {}
 
 void TfrmBaseGene::AfterConstruction() {
   TQXForm::AfterConstruction();
@@ -405,6 +394,29 @@ void TfrmBaseGene::btnCancelClick(TObject*) { Close(); }
 
 void RegisterBaseGeneFClasses() {
   Publish<TfrmBaseGene>()
+      // The components of the form resource (BaseGeneF.form) that the code holds.
+      .Field("MainMidas", &TfrmBaseGene::MainMidas)
+      .Field("ObjBroker", &TfrmBaseGene::ObjBroker)
+      .Field("ClientDataSet1", &TfrmBaseGene::ClientDataSet1)
+      .Field("pnlCondition", &TfrmBaseGene::pnlCondition)
+      .Field("lstCondition", &TfrmBaseGene::lstCondition)
+      .Field("btnInsert", &TfrmBaseGene::btnInsert)
+      .Field("btnOpen", &TfrmBaseGene::btnOpen)
+      .Field("btnDelete", &TfrmBaseGene::btnDelete)
+      .Field("ToolButton1", &TfrmBaseGene::ToolButton1)
+      .Field("PopupMenu1", &TfrmBaseGene::PopupMenu1)
+      .Field("mnList", &TfrmBaseGene::mnList)
+      .Field("N7", &TfrmBaseGene::N7)
+      .Field("N8", &TfrmBaseGene::N8)
+      .Field("N9", &TfrmBaseGene::N9)
+      .Field("N10", &TfrmBaseGene::N10)
+      // The form's own events and its two buttons.
+      .Method<&TfrmBaseGene::FormCreate>("FormCreate")
+      .Method<&TfrmBaseGene::FormShow>("FormShow")
+      .Method<&TfrmBaseGene::FormClose>("FormClose")
+      .Method<&TfrmBaseGene::FormDestroy>("FormDestroy")
+      .Method<&TfrmBaseGene::btnOkClick>("btnOkClick")
+      .Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick")
       // Keys, pages and lookups; moving or sizing repaints the host window.
       .Method<&TfrmBaseGene::FormKeyDown>("FormKeyDown")
       .Method<&TfrmBaseGene::FormKeyPress>("FormKeyPress")

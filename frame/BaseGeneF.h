@@ -210,7 +210,6 @@ class TfrmBaseGene : public TQXForm {
   AnsiString UserDateSeparator = "/";
 
   // Condition schemes (BaseGeneSchemes.cpp): the user's saved option values of this program.
-  void CreateSchemeComponents();
   void GetDateSaveValue(TStrings* rules, AnsiString& value, TComponent* control);
   void SetupConditionColumns();
   void btnInsertClick(TObject* sender);

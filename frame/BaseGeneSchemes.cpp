@@ -23,7 +23,41 @@ constexpr const char* LanguageSection = "TfrmBaseGene";
 constexpr char ItemSep = '\x01';
 constexpr char FieldSep = '\x03';
 constexpr char RowSep = '\x04';
+constexpr char EscapeMark = '\x02';
 constexpr size_t MaxNameBytes = 20;
+
+// The separators of the values text (CR LF between values, #1, #3 and #4
+// inside a panel's value) and the mark itself are written as the mark and
+// the character moved up by 64, so that any text a control holds comes back
+// unchanged. Texts saved before hold no mark and read as they are.
+bool NeedsEscape(char c) { return (c >= ItemSep && c <= RowSep) || c == '\r' || c == '\n'; }
+
+AnsiString Escape(const AnsiString& text) {
+  AnsiString out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (NeedsEscape(c)) {
+      out += EscapeMark;
+      out += static_cast<char>(c + 64);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+AnsiString Unescape(const AnsiString& text) {
+  AnsiString out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == EscapeMark && i + 1 < text.size()) {
+      out += static_cast<char>(text[++i] - 64);
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 // Every piece between the separators, empty ones too; nothing for an empty text.
 std::vector<AnsiString> Split(const AnsiString& text, char sep) {
@@ -63,8 +97,8 @@ AnsiString ListText(const TSelectPanel* panel) {
   TListItems* rows = panel->ListBox->Items();
   for (int i = 0; i < rows->Count(); ++i) {
     TListItem* row = rows->Item(i);
-    text += row->Caption();
-    for (int j = 0; j < row->SubItems()->Count(); ++j) text += ItemSep + row->SubItems()->Strings(j);
+    text += Escape(row->Caption());
+    for (int j = 0; j < row->SubItems()->Count(); ++j) text += ItemSep + Escape(row->SubItems()->Strings(j));
     text += RowSep;
   }
   return text;
@@ -73,8 +107,12 @@ AnsiString ListText(const TSelectPanel* panel) {
 bool RebuildList(TSelectPanel* panel, const AnsiString& text) {
   try {
     panel->ListBox->Items()->Clear();
-    for (const AnsiString& row : Split(text, RowSep))
-      if (!row.empty()) panel->ListBox->AddItem(Split(row, ItemSep));
+    for (const AnsiString& row : Split(text, RowSep)) {
+      if (row.empty()) continue;
+      std::vector<AnsiString> items = Split(row, ItemSep);
+      for (AnsiString& item : items) item = Unescape(item);
+      panel->ListBox->AddItem(items);
+    }
     return true;
   } catch (const std::exception&) {
     return false;
@@ -93,62 +131,6 @@ class TBusyCursor {
   TCursor saved_;
 };
 }  // namespace
-
-void TfrmBaseGene::CreateSchemeComponents() {
-  ClientDataSet1 = New<TClientDataSet>(this);
-  ClientDataSet1->SetName("ClientDataSet1");
-  ClientDataSet1->SetRemoteServer(MainMidas);
-  ClientDataSet1->ProviderName = "pvdConSave";
-  pnlCondition = New<TPanel>(this);
-  pnlCondition->SetName("pnlCondition");
-  pnlCondition->SetParent(this);
-  pnlCondition->SetCaption(" 条件方案");
-  auto* toolBar = New<TToolBar>(this);
-  toolBar->SetName("tbCondition");
-  toolBar->SetParent(pnlCondition);
-  const auto button = [&](const char* name, const char* caption, TNotifyEvent onClick) {
-    auto* b = New<TToolButton>(this);
-    b->SetName(name);
-    b->SetParent(toolBar);
-    b->SetCaption(caption);
-    b->OnClick = onClick;
-    return b;
-  };
-  btnInsert = button("btnInsert", "保存(&S)", TNotifyEvent::Bind<&TfrmBaseGene::btnInsertClick>(this));
-  btnOpen = button("btnOpen", "开启(&O)", TNotifyEvent::Bind<&TfrmBaseGene::btnOpenClick>(this));
-  btnDelete = button("btnDelete", "删除(&D)", TNotifyEvent::Bind<&TfrmBaseGene::btnDeleteClick>(this));
-  ToolButton1 = button("ToolButton1", "", TNotifyEvent::Bind<&TfrmBaseGene::ToolButton1Click>(this));
-  ToolButton1->Style = tbsDropDown;
-  const auto item = [&](TMenu* menu, const char* name, const char* caption, TNotifyEvent onClick) {
-    auto* i = New<TMenuItem>(this);
-    i->SetName(name);
-    i->Caption = caption;
-    i->OnClick = onClick;
-    menu->Items()->Add(i);
-    return i;
-  };
-  PopupMenu1 = New<TPopupMenu>(this);
-  PopupMenu1->SetName("PopupMenu1");
-  item(PopupMenu1, "N1", "开启(&O)", btnOpen->OnClick);
-  item(PopupMenu1, "N2", "删除(&D)", btnDelete->OnClick);
-  mnList = New<TPopupMenu>(this);
-  mnList->SetName("mnList");
-  N7 = item(mnList, "N7", "大型图标(&G)", TNotifyEvent::Bind<&TfrmBaseGene::ViewIconExecute>(this));
-  N8 = item(mnList, "N8", "小型图标(&M)", TNotifyEvent::Bind<&TfrmBaseGene::ViewSmallIconExecute>(this));
-  N9 = item(mnList, "N9", "清单(&L)", TNotifyEvent::Bind<&TfrmBaseGene::ViewListExecute>(this));
-  N10 = item(mnList, "N10", "详细信息(&D)", TNotifyEvent::Bind<&TfrmBaseGene::ViewReportExecute>(this));
-  N7->SetChecked(true);
-  ToolButton1->SetDropdownMenu(mnList);
-  lstCondition = New<TListView>(this);
-  lstCondition->SetName("lstCondition");
-  lstCondition->SetParent(pnlCondition);
-  lstCondition->ViewStyle = vsIcon;
-  lstCondition->SetSortType(stText);
-  lstCondition->SetPopupMenu(PopupMenu1);
-  lstCondition->OnDblClick = btnOpen->OnClick;
-  lstCondition->OnEdited = TLVEditedEvent::Bind<&TfrmBaseGene::lstConditionEdited>(this);
-  lstCondition->OnKeyDown = TKeyEvent::Bind<&TfrmBaseGene::lstConditionKeyDown>(this);
-}
 
 void TfrmBaseGene::SetupConditionColumns() {
   TListColumns* columns = lstCondition->Columns();
@@ -209,12 +191,13 @@ bool TfrmBaseGene::SaveConditionScheme(const AnsiString& propList, const AnsiStr
           GetDateSaveValue(DateRules, dates, panel);
           value = AnsiString("sp_Range") + FieldSep + dates;
         } else if (style == sp_Range) {
-          value = AnsiString("sp_Range") + FieldSep + panel->edBegin->Text() + FieldSep + panel->edFinal->Text();
+          value = AnsiString("sp_Range") + FieldSep + Escape(panel->edBegin->Text()) + FieldSep +
+                  Escape(panel->edFinal->Text());
         } else if (style == sp_Discrete) {
           value = AnsiString("sp_Discrete") + FieldSep + ListText(panel);
         } else if (panel->UserChoice()) {
-          value = AnsiString("sp_UserChoice") + FieldSep + "True" + FieldSep + panel->edBegin->Text() + FieldSep +
-                  panel->edFinal->Text();
+          value = AnsiString("sp_UserChoice") + FieldSep + "True" + FieldSep + Escape(panel->edBegin->Text()) +
+                  FieldSep + Escape(panel->edFinal->Text());
         } else {
           value = AnsiString("sp_UserChoice") + FieldSep + "False" + FieldSep + ListText(panel);
         }
@@ -230,7 +213,7 @@ bool TfrmBaseGene::SaveConditionScheme(const AnsiString& propList, const AnsiStr
           if (isDate)
             GetDateSaveValue(DateRules, value, component);
           else
-            value = GetStrProp(component, info);
+            value = Escape(GetStrProp(component, info));
         }
       } else if (auto* combo = As<TCustomComboBox>(component)) {
         value = IntToStr(combo->ItemIndex());
@@ -242,7 +225,11 @@ bool TfrmBaseGene::SaveConditionScheme(const AnsiString& propList, const AnsiStr
         {VarArrayOf({QxConverter->RecoverDataString(Variant(name)), Variant(UserID),
                      Variant(FormatDateTime("yyyymmdd", Date())), Variant(ProgramCode), Variant(SchemePropList),
                      QxConverter->RecoverDataString(Variant(values)), Variant(overwrite)})});
-    return answer.AsString().empty();
+    if (answer.AsString().empty()) return true;
+    // A refused save (a name the user has already, without overwrite) must
+    // not look like one that was kept.
+    CodeMessageDlg(QxConverter->ConvertDataString(answer).AsString(), mtError, TMsgDlgButtons{mbOK});
+    return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -276,8 +263,8 @@ bool RestoreValue(TfrmBaseGene& form, TComponent* component, const AnsiString& p
         panel->edBegin->SetText(dateText(Field(fields, 1)));
         panel->edFinal->SetText(dateText(Field(fields, 2)));
       } else {
-        panel->edBegin->SetText(Field(fields, 1));
-        panel->edFinal->SetText(Field(fields, 2));
+        panel->edBegin->SetText(Unescape(Field(fields, 1)));
+        panel->edFinal->SetText(Unescape(Field(fields, 2)));
       }
     } else if (kind == "sp_Discrete") {
       if (!RebuildList(panel, Field(fields, 1))) throw Exception("parse spSaveValue error");
@@ -288,8 +275,8 @@ bool RestoreValue(TfrmBaseGene& form, TComponent* component, const AnsiString& p
       if (Field(fields, 1) != "True") {
         RebuildList(panel, Field(fields, 2));
       } else {
-        panel->edBegin->SetText(Field(fields, 2));
-        panel->edFinal->SetText(Field(fields, 3));
+        panel->edBegin->SetText(Unescape(Field(fields, 2)));
+        panel->edFinal->SetText(Unescape(Field(fields, 3)));
       }
     }
     return true;
@@ -309,7 +296,7 @@ bool RestoreValue(TfrmBaseGene& form, TComponent* component, const AnsiString& p
         if (GetPropInfo(component, "EditMask")) SetStrProp(component, "EditMask", mask);
         SetStrProp(component, info, dateText(value));
       } else {
-        SetStrProp(component, info, value);
+        SetStrProp(component, info, Unescape(value));
       }
     } else {
       return false;
@@ -317,12 +304,26 @@ bool RestoreValue(TfrmBaseGene& form, TComponent* component, const AnsiString& p
   } else if (auto* combo = As<TCustomComboBox>(component)) {
     combo->SetItemIndex(StrToInt(value));
   }
-  form.AfterRestoreValue(component, value);
+  form.AfterRestoreValue(component, Unescape(value));
   return true;
+}
+
+// Whether the form's own property list names the entry: a stored scheme
+// sets nothing the form does not offer for saving.
+bool Offered(const AnsiString& ownList, const AnsiString& componentName, const AnsiString& propName) {
+  AnsiString rest = ownList;
+  while (!rest.empty()) {
+    AnsiString component, property;
+    if (SplitEntry(Trim(NextPart(rest, ";")), component, property) && SameText(component, componentName) &&
+        SameText(property, propName))
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
 bool TfrmBaseGene::LoadConditionScheme(const AnsiString& propList, const AnsiString& values) {
+  bool complete = true;
   try {
     AnsiString entries = propList;
     AnsiString rest = values;
@@ -330,16 +331,26 @@ bool TfrmBaseGene::LoadConditionScheme(const AnsiString& propList, const AnsiStr
       const AnsiString entry = Trim(NextPart(entries, ";"));
       const AnsiString value = NextPart(rest, "\r\n");
       AnsiString componentName, propName;
-      if (!SplitEntry(entry, componentName, propName)) continue;
+      if (!SplitEntry(entry, componentName, propName) || !Offered(SchemePropList, componentName, propName)) continue;
       TComponent* component = FindComponent(componentName);
       if (!component) continue;
-      BeforeRestoreValue(component, value);
-      if (!RestoreValue(*this, component, propName, value)) return true;
+      BeforeRestoreValue(component, As<TSelectPanel>(component) ? value : Unescape(value));
+      // A value no property kind fits stops the restore; the rest stays unapplied.
+      if (!RestoreValue(*this, component, propName, value)) {
+        complete = false;
+        break;
+      }
     }
-    return true;
+  } catch (const std::exception&) {
+    complete = false;
+  }
+  // A restored value may have ticked what the user's rights do not allow.
+  try {
+    ApplyRights();
   } catch (const std::exception&) {
     return false;
   }
+  return complete;
 }
 
 bool TfrmBaseGene::RefreshConditionList() {
@@ -416,7 +427,9 @@ void TfrmBaseGene::lstConditionEdited(TObject*, TListItem* item, AnsiString& s) 
     s = oldName;
   };
   if (Trim(s).empty()) return refuse("sProjNameEmpty", "方案名不可空白!");
-  if (s.size() > MaxNameBytes) return refuse("sProjNameError", "方案名长度不可大于20!");
+  // The limit is in bytes of the database's code page, in which the name is kept.
+  if (QxConverter->RecoverDataString(Variant(s)).AsString().size() > MaxNameBytes)
+    return refuse("sProjNameError", "方案名长度不可大于20!");
   TListItems* rows = lstCondition->Items();
   for (int i = 0; i < rows->Count(); ++i)
     if (rows->Item(i) != item && rows->Item(i)->Caption() == s) return refuse("sProjNameExist", "此方案名称已经存在！");

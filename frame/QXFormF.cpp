@@ -69,17 +69,7 @@ void GiveDisabledImage(TButtonClass* button) {
 
 }  // namespace
 
-TQXForm::TQXForm(TComponent* owner) : TForm(owner) {
-  KeyPreview = true;
-  Position = poScreenCenter;
-  ShowHint = true;
-  OnCreate = TNotifyEvent::Bind<&TQXForm::FormCreate>(this);
-  OnShow = TNotifyEvent::Bind<&TQXForm::FormShow>(this);
-  QxConverter = New<TCodeConverter>(this);
-  QxConverter->SetName("QxConverter");
-  LangController = New<TQxLangController>(this);
-  LangController->SetName("LangController");
-}
+TQXForm::TQXForm(TComponent* owner) : TForm(owner) {}
 
 void TQXForm::FormCreate(TObject*) {
   Translated = false;

@@ -17,8 +17,8 @@ class TQXForm : public TForm {
   KR_CLASS(TQXForm, TForm)
 
  public:
-  // Key preview, centred on the screen, hints shown; OnCreate and OnShow
-  // bound to FormCreate and FormShow.
+  // The form resource (QXFormF.form) holds the converter and the language
+  // controller and binds OnCreate and OnShow to FormCreate and FormShow.
   explicit TQXForm(TComponent* owner);
 
   // Applies <language folder><class name>.Lng to component for every class

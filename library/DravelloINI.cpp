@@ -88,7 +88,7 @@ bool LocateProfile(Reader& reader, AnsiString& path, const AnsiString& pathValue
   path = WithBackslash(path);
   reader.ProfileFolder = path;
   if (!reader.ProfileType.empty() && reader.ProfileType != "0") {
-    // The original asks for the name into a buffer of 32 bytes.
+    // The profile folder takes at most 31 bytes of the user name.
     AnsiString user = GetUserName().substr(0, 31);
     reader.ProfileFolder = path + "Profile\\" + user + "\\";
     reader.UserName = user;
@@ -222,7 +222,7 @@ TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}
   cell(2, 3) = ini.ReadString(dbe, "DataBaseCodeOrder", "Chinese_Taiwan_Stroke_BIN");
   cell(3, 0) = ini.ReadString(dbe, "EctAlias", "EDIDATA");
   cell(3, 1) = ini.ReadString(dbe, "EctUserName", "sa");
-  // Kept as stored, as the original does, unless it is one of our references.
+  // Kept as stored unless it is one of our references.
   AnsiString ectPassword = ini.ReadString(dbe, "EctPassword", "");
   cell(3, 2) = IsPasswordReference(ectPassword) ? DecodeSQLSa(ectPassword) : ectPassword;
   ini.ReadSectionValues("WorkDLLPath", DLLFolders);

@@ -8,6 +8,6 @@ class TXMLDocument;
 // Document := a new empty document (in place of the one it held).
 void CreateXMLDocument(TXMLDocument& document);
 // CreateXMLDocument, then the text loaded into it. Whether the text parsed
-// is not answered: the document's ParseError and an empty DocumentElement
-// tell it, as they did to the original's callers.
+// is not answered: callers read the document's ParseError and find its
+// DocumentElement empty.
 void LoadXMLDocument(const AnsiString& text, TXMLDocument& document);

@@ -1,7 +1,7 @@
 #pragma once
 // The translator: the maker's conversion library "Qxlanguage.dll", loaded by
 // name, and its entries. Only GBtoBIG5 and BIG5toGB are called; the others
-// are looked up as the original does and may be missing.
+// are looked up as well and may be missing.
 #include "platform/runtime/DynLib.h"
 #include "platform/runtime/Object.h"
 

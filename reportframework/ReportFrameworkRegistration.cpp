@@ -1,9 +1,11 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
+#include "reportframework/GeneConditionCF.h"
 #include "reportframework/EmailSubjectF.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZROptF.h"
 #include "reportframework/ZRPreviewF.h"
 #include "reportframework/ZRSendOutF.h"
 #include "reportframework/libPDF.h"
@@ -12,6 +14,8 @@ void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
   RegisterZRBaseFmtFClasses();
+  RegisterGeneConditionCFClasses();
+  RegisterZROptFClasses();
   RegisterZRConvPicFClasses();
   RegisterZRSendOutFClasses();
   RegisterEmailSubjectFClasses();

@@ -1,6 +1,6 @@
 #pragma once
-// Automation objects created by class name, as CreateOleObject does on the
-// original platform. Peers and libraries register their classes when they
+// Automation objects created by class name (CreateOleObject). Peers and
+// libraries register their classes when they
 // are loaded; names are compared without regard to case. The registry is
 // safe to use from several threads.
 #include <functional>

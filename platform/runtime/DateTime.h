@@ -1,5 +1,5 @@
 #pragma once
-// Dates and times as the original keeps them: a TDateTime counts days since
+// Dates and times: a TDateTime counts days since
 // 1899-12-30, the time of day as the fraction. The clock that Now, Date and
 // Time read can be replaced, so that tests and demo runs see a fixed moment.
 #include <functional>

@@ -1,5 +1,6 @@
 #pragma once
-// Format with the original's directives, and FormatFloat with its masks.
+// Format with its directives (d u x e f g n m s, with index, width and
+// precision), and FormatFloat with its masks.
 // Format texts come from message tables and language files, so Format
 // accepts any text: a bad directive, a missing argument or one of the wrong
 // kind raises EConvertError "Format '<format>' invalid or incompatible with
@@ -25,7 +26,7 @@ struct FormatArg {
   FormatArg(const AnsiString& value) : Kind(TFormatArgKind::Text), Text(value) {}
   FormatArg(const char16_t* value);
   FormatArg(const WideString& value);
-  // The original refuses Booleans, and pointers would otherwise arrive as one.
+  // Format takes no Booleans, and pointers would otherwise arrive as one.
   FormatArg(bool) = delete;
 
   TFormatArgKind Kind;

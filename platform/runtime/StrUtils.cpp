@@ -69,7 +69,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Integer text as the original's Val reads it: leading spaces, an optional
+// Integer text as Val reads it: leading spaces, an optional
 // sign, then decimal digits or hex digits after "$", "x" or "0x". Nothing may
 // follow the digits. Hex may use every bit of the type, so "$FFFFFFFF" is -1
 // for 32 bits; decimal must fit the signed range.
@@ -212,8 +212,8 @@ void FloatToDecimal(TFloatRec& result, double value, int precision, int decimals
   result = TFloatRec();
   if (value == 0 || !std::isfinite(value)) return;
   precision = std::clamp(precision, 1, 18);
-  // Eighteen digits, then a decimal rounding half away from zero, as the
-  // original rounds: 0.125 to two places is 0.13.
+  // Eighteen digits, then a decimal rounding half away from zero: 0.125 to
+  // two places is 0.13.
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
   AnsiString digits = AnsiString(1, buffer[0]) + AnsiString(buffer + 2, 17);

@@ -15,7 +15,7 @@ AnsiString Trim(const AnsiString& s);  // spaces and control characters at both 
 AnsiString TrimLeft(const AnsiString& s);
 AnsiString TrimRight(const AnsiString& s);
 int Pos(const AnsiString& sub, const AnsiString& s);  // 0 when absent
-AnsiString Copy(const AnsiString& s, int index, int count);  // clamps like the original
+AnsiString Copy(const AnsiString& s, int index, int count);  // clamps index and count to the text
 AnsiString StringOfChar(char c, int count);
 
 AnsiString IntToStr(int64_t value);

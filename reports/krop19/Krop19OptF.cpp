@@ -2,4 +2,4 @@
 
 KR_IMPLEMENT_CLASS(TfrmKrop19)
 
-TfrmKrop19::TfrmKrop19(TComponent* owner) : TfrmZRBaseOpt(owner) { SetName("frmKrop19"); }
+TfrmKrop19::TfrmKrop19(TComponent* owner) : TfrmZRBaseOpt(owner) {}

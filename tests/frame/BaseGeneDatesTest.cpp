@@ -12,6 +12,7 @@
 #include "platform/automation/AutoObject.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -64,8 +65,8 @@ class BaseGeneDatesTest : public ::testing::Test {
     control->SetParent(form);
     return control;
   }
-  TMaskEdit* AddDateEdit(const AnsiString& name) {
-    TMaskEdit* edit = Add<TMaskEdit>(name);
+  TMaskEdit* AddDateEdit(const AnsiString& name) { return WithOwnHandlers(Add<TMaskEdit>(name)); }
+  TMaskEdit* WithOwnHandlers(TMaskEdit* edit) {
     edit->OnEnter = TNotifyEvent::Bind<&TDateForm::OwnEnter>(form);
     edit->OnExit = TNotifyEvent::Bind<&TDateForm::OwnExit>(form);
     return edit;
@@ -233,7 +234,7 @@ TEST_F(BaseGeneDatesTest, OnlyPanelsAndEditsCanBeChecked) {
 
 TEST_F(BaseGeneDatesTest, DateFieldsAreHookedOnceAndThePrintDateStays) {
   SetStyle("1");
-  TMaskEdit* printDate = AddDateEdit("edPrintDate");
+  TMaskEdit* printDate = WithOwnHandlers(As<TMaskEdit>(form->FindComponent("edPrintDate")));
   TMaskEdit* start = AddDateEdit("edStart");
   TEdit* other = Add<TEdit>("edOther");
   form->SetDateFields("edPrintDate");
@@ -245,6 +246,8 @@ TEST_F(BaseGeneDatesTest, DateFieldsAreHookedOnceAndThePrintDateStays) {
   EXPECT_EQ(printDate->OnExit, form->OnDateFieldExit);
 
   form->Show();
+  // The print date lies on the system page.
+  As<TPageControl>(form->FindComponent("pgOption"))->SetActivePageIndex(1);
   other->SetFocus();
   form->Calls.clear();
   for (TMaskEdit* edit : {start, printDate}) {

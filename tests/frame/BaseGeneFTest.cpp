@@ -1,14 +1,13 @@
-#include "frame/BaseGeneF.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "frame/BaseGeneF.h"
 #include "library/SelectPnl.h"
 #include "platform/automation/AutoObject.h"
-#include "platform/runtime/Exceptions.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "tests/frame/SignInEnvironment.h"
@@ -83,10 +82,8 @@ TEST_F(BaseGeneFTest, ProgramCodeComesFromTheModuleFileName) {
     const char* Code;
   };
   const TCase cases[] = {
-      {"/opt/harnor/KROP19C.so", true, "KROP19"},
-      {"/opt/harnor/krop19c.SO", true, "KROP19"},
-      {"/opt/harnor/KROP19CX", false, "KROP19"},
-      {"/opt/harnor/KROP19CX.exe", false, "KROP19"},
+      {"/opt/harnor/KROP19C.so", true, "KROP19"}, {"/opt/harnor/krop19c.SO", true, "KROP19"},
+      {"/opt/harnor/KROP19CX", false, "KROP19"},  {"/opt/harnor/KROP19CX.exe", false, "KROP19"},
       {"/opt/harnor/A.so", true, "A.SO"},
   };
   // A folder longer than the old 260-character limit cuts nothing.
@@ -155,17 +152,12 @@ TEST_F(BaseGeneFTest, HostValuesRunByTheirMode) {
     std::vector<std::string> Calls;
   };
   const TCase cases[] = {
-      {0, "fits", false, {}},
-      {1, "fits", true, {"btnOk"}},
-      {2, "fits", true, {"btnOk"}},
-      {3, "fits", true, {"AutoRun 3"}},
-      {1, "does not fit", false, {}},
-      {3, "does not fit", false, {}},
+      {0, "fits", false, {}},           {1, "fits", true, {"btnOk"}},   {2, "fits", true, {"btnOk"}},
+      {3, "fits", true, {"AutoRun 3"}}, {1, "does not fit", false, {}}, {3, "does not fit", false, {}},
   };
   for (const TCase& c : cases) {
     TFormHolder holder;
-    TControl* ok = New<TControl>(holder.Form);
-    ok->SetName("btnOk");
+    auto* ok = As<TControl>(holder.Form->FindComponent("btnOk"));
     ok->OnClick = TNotifyEvent::Bind<&TProbeForm::OkClicked>(holder.Form);
     const Variant request = VarArrayOf({false, VarArrayOf({c.Values})});
     holder.Form->SetParamValues(VarArrayOf({0, VarArrayOf({c.Mode, request})}));

@@ -34,19 +34,23 @@ class TKeysHost : public TAutoObject {
 };
 
 // Three pages: an edit, a memo and a grid on the first; a date field, a
-// panel and an edit on the second; one edit on the last.
+// panel and an edit on the second; one edit on the last. The first two are
+// the pages of the form resource, the system page without its own fields.
 class TKeysForm : public TfrmBaseGene {
   KR_CLASS(TKeysForm, TfrmBaseGene)
 
  public:
-  explicit TKeysForm(TComponent* owner) : TfrmBaseGene(owner) {
+  explicit TKeysForm(TComponent* owner) : TfrmBaseGene(owner) {}
+  void AfterConstruction() override {
+    TfrmBaseGene::AfterConstruction();
     SetBounds(0, 0, 400, 300);
-    pages = Make<TPageControl>("pgOption", this);
+    pages = As<TPageControl>(FindComponent("pgOption"));
     pages->SetBounds(0, 0, 400, 300);
-    for (int i = 0; i < 3; ++i) {
-      sheets[i] = Make<TTabSheet>("tsOption" + IntToStr(i + 1), pages);
-      sheets[i]->SetPageControl(pages);
-    }
+    for (const char* name : {"lblToday", "edPrintDate", "btnPrintDate"}) FindComponent(name)->Free();
+    sheets[0] = As<TTabSheet>(FindComponent("tsOption1"));
+    sheets[1] = As<TTabSheet>(FindComponent("tsOption2"));
+    sheets[2] = Make<TTabSheet>("tsOption3", pages);
+    sheets[2]->SetPageControl(pages);
     edit1 = Make<TEdit>("edit1", sheets[0]);
     memo = Make<TMemo>("memo", sheets[0]);
     grid = Make<TStringGrid>("grid", sheets[0]);
@@ -59,8 +63,6 @@ class TKeysForm : public TfrmBaseGene {
     panel = Make<TSelectPanel>("pnlRange", sheets[1]);
     edit2 = Make<TEdit>("edit2", sheets[1]);
     edit3 = Make<TEdit>("edit3", sheets[2]);
-    pages->OnChange = TNotifyEvent::Bind<&TfrmBaseGene::pgOptionChange>(this);
-    pages->OnChanging = TTabChangingEvent::Bind<&TfrmBaseGene::pgOptionChanging>(this);
   }
 
   // A date check in the way the date fields do it: a warning, which the
@@ -177,8 +179,8 @@ TEST_F(BaseGeneKeysTest, CtrlTabAndCtrlPageKeysWrapRoundThePages) {
     int To;
   };
   const TCase cases[] = {
-      {VK_TAB, {ssCtrl}, 2, 0},         {VK_TAB, {ssCtrl, ssShift}, 0, 2}, {VK_NEXT, {ssCtrl}, 2, 0},
-      {VK_PRIOR, {ssCtrl}, 0, 2},       {VK_NEXT, {ssCtrl}, 0, 1},         {VK_NEXT, {}, 0, 0},
+      {VK_TAB, {ssCtrl}, 2, 0},   {VK_TAB, {ssCtrl, ssShift}, 0, 2}, {VK_NEXT, {ssCtrl}, 2, 0},
+      {VK_PRIOR, {ssCtrl}, 0, 2}, {VK_NEXT, {ssCtrl}, 0, 1},         {VK_NEXT, {}, 0, 0},
   };
   // From a control outside the pages too, where only the form sees the key.
   auto* outside = New<TEdit>(form);

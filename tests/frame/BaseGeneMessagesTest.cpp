@@ -72,9 +72,17 @@ TEST_F(BaseGeneMessagesTest, CodesAreLoggedFilledAndShownByTheirLetter) {
       // A non-positive id is logged only; its first character goes.
       {"E;-000005", "E;-000005; ", "Invalid date; ", false, mtError},
       // The host fails: the raw text and the ten arguments.
-      {"E;000099;x", "E;000099;x; ", "\rx" ";;;;;;;;;;" "; ", true, mtError},
+      {"E;000099;x", "E;000099;x; ",
+       "\rx"
+       ";;;;;;;;;;"
+       "; ",
+       true, mtError},
       // More placeholders than arguments never read past them.
-      {"E;000009;1", "E;000009;1; ", "Bad format %d %s %s\r1" ";;;;;;;;;;" "; ", true, mtError},
+      {"E;000009;1", "E;000009;1; ",
+       "Bad format %d %s %s\r1"
+       ";;;;;;;;;;"
+       "; ",
+       true, mtError},
       // Beyond the tenth argument everything stays in the last one.
       {"E;000010;1;2;3;4;5;6;7;8;9;10;11", "E;000010;1;2;3;4;5;6;7;8;9;10;11; ", "1|2|3|4|5|6|7|8|9|10;11; ", true,
        mtError},
@@ -122,9 +130,7 @@ TEST_F(BaseGeneMessagesTest, WithoutAHostEveryMessageSaysSo) {
 }
 
 TEST_F(BaseGeneMessagesTest, NothingHappensWhileCancelHasTheFocus) {
-  TWinControl* cancel = New<TWinControl>(form);
-  cancel->SetName("btnCancel");
-  cancel->SetParent(form);
+  auto* cancel = As<TWinControl>(form->FindComponent("btnCancel"));
   form->Show();
   form->SetActiveControl(cancel);
   form->ShowMessageCode("E;000036");
@@ -152,12 +158,9 @@ TEST_F(BaseGeneMessagesTest, FormattedMessagesTakeTheirLettersButtonsOrTheGivenO
     TMsgDlgButtons Shown;
   };
   const TCase cases[] = {
-      {"D", "000002", {}, mtWarning, {mbYes, mbNo, mbCancel}},
-      {"R", "000003", {}, mtCustom, {mbOK}},
-      {"Q", "000004", {}, mtConfirmation, {mbOK, mbCancel}},
-      {"C", "000005", {}, mtWarning, {mbOK, mbCancel}},
-      {"W", "000014", {}, mtWarning, {mbOK, mbCancel}},
-      {"E", "000005", {}, mtError, {mbOK}},
+      {"D", "000002", {}, mtWarning, {mbYes, mbNo, mbCancel}},  {"R", "000003", {}, mtCustom, {mbOK}},
+      {"Q", "000004", {}, mtConfirmation, {mbOK, mbCancel}},    {"C", "000005", {}, mtWarning, {mbOK, mbCancel}},
+      {"W", "000014", {}, mtWarning, {mbOK, mbCancel}},         {"E", "000005", {}, mtError, {mbOK}},
       {"D", "000002", {mbYes, mbNo}, mtWarning, {mbYes, mbNo}},
   };
   for (const TCase& c : cases) {

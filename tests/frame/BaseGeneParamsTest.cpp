@@ -59,11 +59,7 @@ class BaseGeneParamsTest : public ::testing::Test {
     form = New<TReportForm>(nullptr);
     form->SysInfoCache = new TStringList;
     form->SavedFieldEvents = new TStringList;
-    auto* label = New<TLabel>(form);
-    label->SetName("lblToday");
-    label->SetCaption("制表日期");
-    printDate = New<TMaskEdit>(form);
-    printDate->SetName("edPrintDate");
+    printDate = As<TMaskEdit>(form->FindComponent("edPrintDate"));
     form->LeadingEntries = 1;
     form->SetupOptions();
     form->CheckDateControl(printDate, true);

@@ -28,12 +28,12 @@ class TRequiredForm : public TfrmBaseGene {
   KR_CLASS(TRequiredForm, TfrmBaseGene)
 
  public:
-  explicit TRequiredForm(TComponent* owner) : TfrmBaseGene(owner) {
+  explicit TRequiredForm(TComponent* owner) : TfrmBaseGene(owner) {}
+  void AfterConstruction() override {
+    TfrmBaseGene::AfterConstruction();
     SetName("frmKROP19");
     SetBounds(0, 0, 400, 300);
-    auto* pages = Make<TPageControl>("pgOption", this);
-    pages->SetBounds(0, 0, 400, 260);
-    for (const char* name : {"tsOption1", "tsOption2"}) Make<TTabSheet>(name, pages)->SetPageControl(pages);
+    As<TControl>(FindComponent("pgOption"))->SetBounds(0, 0, 400, 260);
     auto* sheet = As<TTabSheet>(FindComponent("tsOption2"));
     edtTA001 = Make<TEdit>("edtTA001", sheet);
     edDate = Make<TMaskEdit>("edDate", sheet);
@@ -44,7 +44,7 @@ class TRequiredForm : public TfrmBaseGene {
     edtMark = Make<TEdit>("edtMark", sheet);
     for (TControl* c : std::initializer_list<TControl*>{edtTA001, pnlRange->edBegin, pnlRange->edFinal})
       c->SetColor(Designed);
-    btnOk = Make<TButton>("btnOk", this);
+    btnOk = As<TButton>(FindComponent("btnOk"));
     btnOk->OnClick = TNotifyEvent::Bind<&TRequiredForm::OkClick>(this);
     MainMidas->ServerName = "Test.Server";
   }
@@ -165,9 +165,12 @@ TEST_F(BaseGeneRequiredTest, EmptinessIsReadWithoutChangingTheControl) {
     bool Empty;
   };
   const TCase cases[] = {
-      {"!9999/99/99;1;_", "", true},          {"!9999/99/99;1;_", "2003/  /  ", false},
-      {"!9999/99/99;0;_", "", true},          {"!9999/99/99;0;_", "20030228", false},
-      {"", "", true},                         {"", " x ", false},
+      {"!9999/99/99;1;_", "", true},
+      {"!9999/99/99;1;_", "2003/  /  ", false},
+      {"!9999/99/99;0;_", "", true},
+      {"!9999/99/99;0;_", "20030228", false},
+      {"", "", true},
+      {"", " x ", false},
   };
   for (const TCase& c : cases) {
     form->edDate->SetEditMask(c.Mask);

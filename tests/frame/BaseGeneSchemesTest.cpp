@@ -40,6 +40,7 @@ class TSchemeForm : public TfrmBaseGene {
     ++Loaded;
     return true;
   }
+  void ApplyRights() override { Hooks += "rights|"; }
 
   AnsiString Hooks;
   int Loaded = 0;
@@ -160,13 +161,14 @@ TEST_F(BaseGeneSchemesTest, ASchemeKeepsEveryKindOfValueAndRestoresThemInStep) {
   EXPECT_EQ(form->Hooks,
             "before edTA001=X1|after edTA001|before cboTA030=1|after cboTA030|before chkMT=True|"
             "after chkMT|before splTA009=" +
-                listValue + "|before splTA010=" + choiceValue + "|");
+                listValue + "|before splTA010=" + choiceValue + "|rights|");
 }
 
 TEST_F(BaseGeneSchemesTest, ListTextsAndUncheckedChoicesRebuildTheList) {
   auto* panel = Make<TSelectPanel>("splList");
   panel->SetStyle(sp_UserChoice);
   panel->SetUserChoice(true);
+  form->SchemePropList = "splList.style;";
   const AnsiString rows = AnsiString("A") + S1 + "A1" + S4 + "C" + S4;
   ASSERT_TRUE(
       form->LoadConditionScheme("splList.style;", AnsiString("sp_UserChoice") + S3 + "False" + S3 + rows + "\r\n"));
@@ -222,6 +224,7 @@ TEST_F(BaseGeneSchemesTest, AValueThatDoesNotFitStopsTheRestoreAndOpeningShowsR2
   auto* last = Make<TEdit>("edLast");
   combo->Items()->Add("a");
   const AnsiString props = "edFirst.text;cboNumber.itemindex;edLast.text;";
+  form->SchemePropList = props + "edFirst.Font;";
   const AnsiString answer =
       form->AppServer
           .Call("InsertConTable",
@@ -235,8 +238,8 @@ TEST_F(BaseGeneSchemesTest, AValueThatDoesNotFitStopsTheRestoreAndOpeningShowsR2
   EXPECT_EQ(form->CodesLog, "R;200235; ");
   EXPECT_EQ(form->Loaded, 1) << "the hook runs after a failure too";
 
-  // A property of a kind no value fits ends the restore, successfully.
-  EXPECT_TRUE(form->LoadConditionScheme("edFirst.Font;edLast.text;", "x\r\nlate\r\n"));
+  // A property of a kind no value fits ends the restore, which is then not complete.
+  EXPECT_FALSE(form->LoadConditionScheme("edFirst.Font;edLast.text;", "x\r\nlate\r\n"));
   EXPECT_EQ(last->Text(), "");
 }
 
@@ -373,4 +376,64 @@ TEST_F(BaseGeneSchemesTest, SavingFromTheButtonStopsSilentlyWhenTheFieldBeingLef
   date->SetText("2024/02/29");
   EXPECT_NO_THROW(form->btnInsertClick(form->btnInsert));
   EXPECT_EQ(form->ActiveControl(), static_cast<TWinControl*>(form->pnlCondition));
+}
+
+TEST_F(BaseGeneSchemesTest, AStoredSchemeSetsOnlyWhatTheFormOffersAndTheRightsComeAfter) {
+  auto* edit = Make<TEdit>("edTA001");
+  auto* price = Make<TCheckBox>("chkPrice");
+  form->SchemePropList = "edTA001.text;";
+  const AnsiString stored = "edTA001.text;chkPrice.checked;edTA001.Enabled;";
+  ASSERT_EQ(form->AppServer
+                .Call("InsertConTable",
+                      {VarArrayOf({Variant("Wider"), Variant("U001"), Variant("20260101"), Variant(form->ProgramCode),
+                                   Variant(stored), Variant("A\r\nTrue\r\nFalse\r\n"), Variant(false)})})
+                .AsString(),
+            "");
+  Open("Wider");
+  EXPECT_EQ(edit->Text(), "A");
+  EXPECT_FALSE(price->Checked());
+  EXPECT_TRUE(edit->Enabled());
+  EXPECT_EQ(form->Hooks, "before edTA001=A|after edTA001|rights|");
+  EXPECT_EQ(form->CodesLog, "");
+}
+
+TEST_F(BaseGeneSchemesTest, TextsHoldingTheSeparatorsOrLineBreaksComeBackUnchanged) {
+  const AnsiString awkward = AnsiString("一\r\n二;") + S1 + S3 + S4 + '\x02' + "末";
+  auto* edit = Make<TEdit>("edRemark");
+  auto* range = Make<TSelectPanel>("splTA002");
+  auto* list = Make<TSelectPanel>("splTA001");
+  edit->SetText(awkward);
+  range->edBegin->SetText(AnsiString("a") + S3 + "b");
+  range->edFinal->SetText("c\r\nd");
+  list->SetStyle(sp_Discrete);
+  list->ListBox->AddItem({AnsiString("A") + S4 + "x", AnsiString("A1") + S1 + "y"});
+  list->ListBox->AddItem({"B\r\nz", "B1"});
+  form->SchemePropList = "edRemark.text;splTA002.style;splTA001.style;";
+  ASSERT_TRUE(form->SaveConditionScheme(form->SchemePropList, "Awkward", false));
+
+  edit->SetText("");
+  range->edBegin->SetText("");
+  range->edFinal->SetText("");
+  list->ListBox->Items()->Clear();
+  Open("Awkward");
+  EXPECT_EQ(form->CodesLog, "");
+  EXPECT_EQ(edit->Text(), awkward);
+  EXPECT_EQ(range->edBegin->Text(), AnsiString("a") + S3 + "b");
+  EXPECT_EQ(range->edFinal->Text(), "c\r\nd");
+  ASSERT_EQ(list->ListBox->Items()->Count(), 2);
+  EXPECT_EQ(list->ListBox->Items()->Item(0)->Caption(), AnsiString("A") + S4 + "x");
+  EXPECT_EQ(list->ListBox->Items()->Item(0)->SubItems()->Strings(0), AnsiString("A1") + S1 + "y");
+  EXPECT_EQ(list->ListBox->Items()->Item(1)->Caption(), "B\r\nz");
+}
+
+TEST_F(BaseGeneSchemesTest, ASaveTheServerRefusesIsToldToTheUser) {
+  TTestUIDriver driver;
+  ASSERT_TRUE(form->SaveConditionScheme("", "Twice", false));
+  EXPECT_TRUE(driver.Dialogs.empty());
+  EXPECT_FALSE(form->SaveConditionScheme("", "Twice", false));
+  ASSERT_EQ(driver.Dialogs.size(), 1u);
+  EXPECT_EQ(driver.Dialogs[0].Kind, mtError);
+  EXPECT_EQ(Trim(driver.Dialogs[0].Text), "方案名称已经存在");
+  EXPECT_TRUE(form->SaveConditionScheme("", "Twice", true));
+  EXPECT_EQ(driver.Dialogs.size(), 1u);
 }

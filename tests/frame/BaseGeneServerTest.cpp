@@ -43,6 +43,12 @@ class TServerForm : public TfrmBaseGene {
 
  public:
   explicit TServerForm(TComponent* owner) : TfrmBaseGene(owner) {}
+  // Named as the report's form, from the report's module, so that the name check passes.
+  void AfterConstruction() override {
+    TfrmBaseGene::AfterConstruction();
+    SetName("frmKROP19");
+    ModulePath = "KROP19C.so";
+  }
 
   void AfterConnectionSetup(TComponent* connection) override {
     SetUpAddress = static_cast<TSocketConnection*>(connection)->Address;

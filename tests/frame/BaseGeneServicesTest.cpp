@@ -244,8 +244,7 @@ TEST_F(BaseGeneServicesTest, AFormOfAnotherProgramReportsE000036AndClosesItself)
 TEST_F(BaseGeneServicesTest, HostValuesByComponentAreWrittenBeforeOkRuns) {
   auto* edit = New<TTextControl>(form_);
   edit->SetName("edtTA001");
-  auto* ok = New<TControl>(form_);
-  ok->SetName("btnOk");
+  auto* ok = As<TControl>(form_->FindComponent("btnOk"));
   ok->OnClick = TNotifyEvent::Bind<&TServicesForm::OkClicked>(form_);
   const auto request = [](int mode, const char* name) {
     const Variant conditions = VarArrayOf({VarArrayOf({VarArrayOf({"", name})}), VarArrayOf({"5101"})});

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // This program carries the platform's code itself and lies in a folder of
 // its own, so the loader looks for the conversion library only where the
 // test puts one. One test, so that no other run touches the folder.
-TEST(TranslatorLoadTest, AMissingLibraryOrEntryFailsWithTheOriginalTexts) {
+TEST(TranslatorLoadTest, AMissingLibraryOrEntryFailsWithItsFixedTexts) {
   fs::path library = fs::read_symlink("/proc/self/exe").parent_path() / "libQxlanguage.so";
   auto messageOfCreate = []() -> std::string {
     try {

@@ -1,5 +1,3 @@
-#include "reportframework/ZRCtrller.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRBaseOptF.h"
+#include "reportframework/ZRCtrller.h"
 #include "tests/frame/SignInEnvironment.h"
 
 namespace {
@@ -37,7 +36,10 @@ class TRecordingOptionForm : public TfrmZRBaseOpt {
   KR_CLASS(TRecordingOptionForm, TfrmZRBaseOpt)
 
  public:
-  explicit TRecordingOptionForm(TComponent* owner) : TfrmZRBaseOpt(owner) {
+  explicit TRecordingOptionForm(TComponent* owner) : TfrmZRBaseOpt(owner) {}
+  // The form resources name the form and bind its events; this form's own come after them.
+  void AfterConstruction() override {
+    TfrmZRBaseOpt::AfterConstruction();
     // Characters 4 to 6 match the program code of the test program, reportframework_tests.
     SetName("frmReportTest");
     OnShow = TNotifyEvent::Bind<&TRecordingOptionForm::OwnShow>(this);
@@ -55,8 +57,8 @@ class TRecordingOptionForm : public TfrmZRBaseOpt {
   }
   bool ExportByHost(const Variant& keys, int32_t pictureType, int32_t dpi, const AnsiString& prefix,
                     const AnsiString& extra) override {
-    trace.push_back("ExportByHost " + keys.AsString() + " " + std::to_string(pictureType) + " " +
-                    std::to_string(dpi) + " " + prefix + " [" + extra + "]");
+    trace.push_back("ExportByHost " + keys.AsString() + " " + std::to_string(pictureType) + " " + std::to_string(dpi) +
+                    " " + prefix + " [" + extra + "]");
     return Answer;
   }
   bool LoadConditionsFromHost(const Variant&) override { throw Exception("the host's values do not fit"); }
@@ -148,8 +150,8 @@ TEST_F(ZRCtrllerTest, TheFormsOwnHandlersRunBeforeTheHostHearsOfIt) {
   Form()->ResultCode = 7;
   Form()->ResultData = "result";
   controller->FreeForm();
-  const std::vector<std::string> expected = {"$100",        "form OnShow",    "$110", "form OnHide",
-                                             "$120",        "form OnDestroy", "$130"};
+  const std::vector<std::string> expected = {"$100", "form OnShow",    "$110", "form OnHide",
+                                             "$120", "form OnDestroy", "$130"};
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(controller->ResultCode, 7);
   EXPECT_EQ(controller->ResultData.AsString(), "result");

@@ -68,7 +68,7 @@ TEST_F(StrUtilsTest, Comparisons) {
   EXPECT_EQ(StringOfChar('-', -1), "");
 }
 
-TEST_F(StrUtilsTest, StrToIntAcceptsTheOriginalForms) {
+TEST_F(StrUtilsTest, StrToIntAcceptsSignedDecimalAndHexForms) {
   struct Case {
     const char* Text;
     int32_t Expected;

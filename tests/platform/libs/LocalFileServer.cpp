@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cctype>
 #include <cstdlib>
 
 extern char** environ;
 
-TLocalFileServer::TLocalFileServer(const std::string& folder) {
+TLoopbackServer::TLoopbackServer(const std::vector<std::string>& argv) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -20,10 +20,10 @@ TLocalFileServer::TLocalFileServer(const std::string& folder) {
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   // Its request log is no business of the test's output.
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string directory = folder;
-  const char* argv[] = {"python3", "-u",        "-m",          "http.server",     "0",
-                        "--bind",  "127.0.0.1", "--directory", directory.c_str(), nullptr};
-  int spawned = ::posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int spawned = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   output_ = pipeEnds[0];
@@ -31,15 +31,15 @@ TLocalFileServer::TLocalFileServer(const std::string& folder) {
     pid_ = -1;
     return;
   }
-  // The server names its port on its first line once it listens.
   std::string line;
   char c;
   while (::read(output_, &c, 1) == 1 && c != '\n') line += c;
   size_t at = line.find(" port ");
-  if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 6);
+  const char* digits = at == std::string::npos ? line.c_str() : line.c_str() + at + 6;
+  if (std::isdigit(static_cast<unsigned char>(*digits))) port_ = std::atoi(digits);
 }
 
-TLocalFileServer::~TLocalFileServer() {
+TLoopbackServer::~TLoopbackServer() {
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status;

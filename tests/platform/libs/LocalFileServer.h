@@ -1,23 +1,32 @@
 #pragma once
-// python3's http.server on loopback, on a port the system picks, serving
-// one folder for the life of the object.
+// Servers the tests start on loopback, on a port the system picks: a
+// program that names its port on its first line of output ("... port N ..."
+// or the number alone) once it listens, stopped with the object.
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
-class TLocalFileServer {
+class TLoopbackServer {
  public:
-  explicit TLocalFileServer(const std::string& folder);
-  ~TLocalFileServer();
-  TLocalFileServer(const TLocalFileServer&) = delete;
-  TLocalFileServer& operator=(const TLocalFileServer&) = delete;
+  explicit TLoopbackServer(const std::vector<std::string>& argv);
+  virtual ~TLoopbackServer();
+  TLoopbackServer(const TLoopbackServer&) = delete;
+  TLoopbackServer& operator=(const TLoopbackServer&) = delete;
 
   // 0 when the server did not start.
   int Port() const { return port_; }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
  private:
   pid_t pid_ = -1;
   int output_ = -1;
   int port_ = 0;
+};
+
+// python3's http.server serving one folder.
+class TLocalFileServer : public TLoopbackServer {
+ public:
+  explicit TLocalFileServer(const std::string& folder)
+      : TLoopbackServer({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder}) {}
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(Port()) + "/"; }
 };

@@ -8,6 +8,7 @@
 #include "peers/shell/ProbeCommand.h"
 #include "peers/shell/SignInCommand.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
     if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
   });
+  RegisterOfficeServers();
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "probe") {

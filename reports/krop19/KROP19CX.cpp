@@ -13,6 +13,7 @@
 #include "peers/shell/PrintingUIDriver.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   RegisterAutomationClass("BrennixWorkCenter.Manager", [] {
     return new THostApplication(std::make_shared<THostDatabase>(), TShellSettings(), std::cout);
   });
+  RegisterOfficeServers();
   TPrintingUIDriver dialogs(std::cout, answers);
   SetUIDriver(&dialogs);
 

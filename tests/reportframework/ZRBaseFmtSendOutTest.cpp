@@ -4,20 +4,25 @@
 // receivers whose keys hold the list's own separators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/automation/AutoObject.h"
-#include "platform/office/MailApplication.h"
+#include "platform/automation/ComObj.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
+#include "reportframework/ZRSendOutF.h"
 #include "reportframework/ZRSendReceivers.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
@@ -53,7 +58,7 @@ class SendOutTest : public LogFoldersTest {
  protected:
   void SetUp() override {
     LogFoldersTest::SetUp();
-    RegisterMailApplication();
+    RegisterOfficeServers();
     client_ = root_ + "/c/Harnor/Client/";
     received_ = base_ + "/received/";
     fs::create_directories(client_);
@@ -74,6 +79,7 @@ class SendOutTest : public LogFoldersTest {
     options_->AppServer = Variant(static_cast<IDispatch*>(server_));
     layout_ = New<TfrmZRBaseFmt>(options_);
     layout_->ProgramCode = "KROP19";
+    layout_->UserID = "DS";
     layout_->SendMode = 1;
     TQRPrinter* printer = layout_->QuickRep1->QRPrinter();
     printer->PaperWidth = printer->PaperLength = 300;
@@ -198,6 +204,113 @@ TEST_F(SendOutTest, ARefusedMailIsAFailedSendWithTheServersReasonAndNothingCount
 TEST_F(SendOutTest, NoReceiversSendNothing) {
   EXPECT_FALSE(layout_->SendOut(1, 2, ""));
   EXPECT_TRUE(server_->Rows.empty());
+}
+
+class FaxSendOutTest : public SendOutTest {
+ protected:
+  void SetUp() override {
+    SendOutTest::SetUp();
+    spool_ = root_ + "/spool1/";
+    std::ofstream(client_ + "DravelloC.ini")
+        << "[Fax Servers]\r\nFAX1=127.0.0.1|" << spool_ << "\r\nFAX2=10.0.0.9|" << root_ << "/spool2/\r\n";
+    layout_->SendMode = 2;
+  }
+  void FaxReceiver(const AnsiString& key, const AnsiString& number, int page) {
+    AddReceiverPage(layout_->SendReceiverList, key, "", number, TSendPage{page, "$$MOCTA", "TA200", "K='" + key + "'"});
+  }
+  std::vector<std::string> Jobs(const std::string& spool) const {
+    std::vector<std::string> jobs;
+    if (fs::exists(spool))
+      for (const auto& entry : fs::directory_iterator(spool)) jobs.push_back(entry.path().filename());
+    std::sort(jobs.begin(), jobs.end());
+    return jobs;
+  }
+  std::string spool_;
+};
+
+TEST_F(FaxSendOutTest, EachReceiverIsOneSpooledJobWithItsPagesAt200Dpi) {
+  FaxReceiver("A", "021-5550001", 1);
+  FaxReceiver("NOFAX", "", 2);
+  FaxReceiver("A", "", 3);
+  FaxReceiver("B", "021-5550002", 4);
+  EXPECT_TRUE(layout_->SendOut(2, 1, "FAX1( 127.0.0.1 )"));
+  std::vector<std::string> jobs = Jobs(spool_);
+  ASSERT_EQ(jobs.size(), 2u);
+  std::set<std::string> numbers;
+  for (const std::string& job : jobs) {
+    std::string description;
+    std::ifstream in(spool_ + job + "/job.txt");
+    description.assign(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(description.find("User=DS\r\n"), std::string::npos) << description;
+    numbers.insert(description.substr(description.find("Number=") + 7, 11));
+    for (const auto& entry : fs::directory_iterator(spool_ + job))
+      if (entry.path().extension() == ".jpg") EXPECT_EQ(IdentifyPicture(entry.path()), "JPEG 236x236");
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"021-5550001", "021-5550002"}));
+  EXPECT_EQ(layout_->ExportDPI, 96);
+  ASSERT_EQ(server_->Rows.size(), 3u);
+  EXPECT_EQ(server_->Rows[1][8], "Not assign fax number!");
+  EXPECT_EQ(server_->Counted.size(), 3u);
+  EXPECT_TRUE(FindFiles(GetTempFolder(), "KROP19_*").empty());
+}
+
+TEST_F(FaxSendOutTest, AServerTextNamesItsServerAndAnUnknownOneSendsNothing) {
+  FaxReceiver("A", "1", 1);
+  EXPECT_TRUE(layout_->SendOut(2, 1, "FAX2(10.0.0.9)"));
+  EXPECT_EQ(Jobs(root_ + "/spool2/").size(), 1u);
+  EXPECT_TRUE(Jobs(spool_).empty());
+  EXPECT_FALSE(layout_->SendOut(2, 1, "FAX9(10.9.9.9)"));
+  EXPECT_EQ(server_->Rows.back()[8], "Send Fax error!");
+}
+
+// A fax server whose jobs let the test press Cancel while the second
+// receiver's pages are added.
+TfrmZRBaseFmt* faxLayout = nullptr;
+int faxJobs = 0;
+std::vector<std::string> faxCalls;
+
+class TCancellingFaxJob : public TAutoObject {
+ public:
+  explicit TCancellingFaxJob(int number) {
+    Method("ConnectFaxServer", 1, [](Args&) { return Variant(true); });
+    Method("AddFaxFile", 1, [number](Args&) {
+      faxCalls.push_back("add " + std::to_string(number));
+      if (number == 2) faxLayout->SendOutDialog->btnCancel->Click();
+      return Variant();
+    });
+    Method("SendFax", 4, [number](Args&) {
+      faxCalls.push_back("send " + std::to_string(number));
+      return Variant(true);
+    });
+    Method("DisconnectFaxServer", 0, [number](Args&) {
+      faxCalls.push_back("disconnect " + std::to_string(number));
+      return Variant();
+    });
+  }
+};
+
+class TCancellingFaxServer : public TAutoObject {
+ public:
+  TCancellingFaxServer() {
+    Method("SendFax", 0, [](Args&) { return Variant(static_cast<IDispatch*>(new TCancellingFaxJob(++faxJobs))); });
+  }
+};
+
+TEST_F(FaxSendOutTest, ACancelledFaxLeavesTheLaterReceiversUnsentAndUnlogged) {
+  RegisterAutomationClass("QXRFAX.APP", [] { return static_cast<IDispatch*>(new TCancellingFaxServer); });
+  faxLayout = layout_;
+  faxJobs = 0;
+  faxCalls.clear();
+  FaxReceiver("A", "1", 1);
+  FaxReceiver("B", "2", 2);
+  FaxReceiver("C", "3", 3);
+  EXPECT_TRUE(layout_->SendOut(2, 1, "FAX1(127.0.0.1)"));
+  EXPECT_EQ(faxCalls, (std::vector<std::string>{"add 1", "send 1", "disconnect 1", "add 2", "disconnect 2"}));
+  ASSERT_EQ(server_->Rows.size(), 1u);
+  EXPECT_EQ(server_->Rows[0][6], "A");
+  EXPECT_EQ(server_->Counted.size(), 1u);
+  EXPECT_TRUE(FindFiles(GetTempFolder(), "KROP19_*").empty());
+  RegisterFaxServer();
 }
 
 TEST(SendReceivers, KeysAndAddressesWithTheSeparatorsKeepTheirFields) {

@@ -6,6 +6,7 @@
 #include "frame/BaseGeneF.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/Fields.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/DateTime.h"
@@ -44,6 +45,12 @@ void DeleteFiles(TStrings* files) {
 // The receiver's key and the pages part of its line, for MakeAttachments.
 AnsiString PagesOf(const TSendReceiver& receiver) { return EncodePages(receiver.Pages); }
 
+// The field's text of the current record; empty for a field the data lacks.
+AnsiString FieldText(TDataSet* data, const AnsiString& name) {
+  TField* field = data->FindField(name);
+  return field ? field->AsString() : AnsiString();
+}
+
 // Counts one send per page of the receiver, once its mail or fax went out.
 void CountSentPages(TfrmZRBaseFmt& layout, const std::vector<TSendPage>& pages) {
   for (const TSendPage& page : pages) {
@@ -56,19 +63,17 @@ void CountSentPages(TfrmZRBaseFmt& layout, const std::vector<TSendPage>& pages) 
 
 void AddSendReceiver(TfrmZRBaseFmt* layout, const AnsiString& table, const AnsiString& condition) {
   auto* options = As<TfrmZRBaseOpt>(layout->Owner());
-  if (!options) return;
+  if (!options || (layout->SendMode != 1 && layout->SendMode != 2)) return;
   AnsiString key, address;
   if (!options->SendKeyField.empty()) {
-    key = layout->ClientDataSet1->FieldByName(options->SendKeyField)->AsString();
-    address = layout->ClientDataSet1->FieldByName(options->SendAddressField)->AsString();
-  } else {
-    key = address = options->edtFaxEmailData ? options->edtFaxEmailData->Text() : AnsiString();
+    key = FieldText(layout->ClientDataSet1, options->SendKeyField);
+    address = FieldText(layout->ClientDataSet1, options->SendAddressField);
+  } else if (options->edtFaxEmailData) {
+    key = address = options->edtFaxEmailData->Text();
   }
   TSendPage page{layout->PageCount, table, options->SendStatusColumn, condition};
-  if (layout->SendMode == 1)
-    AddReceiverPage(layout->SendReceiverList, key, address, "", page);
-  else if (layout->SendMode == 2)
-    AddReceiverPage(layout->SendReceiverList, key, "", address, page);
+  AddReceiverPage(layout->SendReceiverList, key, layout->SendMode == 1 ? address : AnsiString(),
+                  layout->SendMode == 2 ? address : AnsiString(), page);
 }
 
 bool TfrmZRBaseFmt::SendOut(int32_t kind, int32_t pictureType, const AnsiString& serverText) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/DLLBaseController.h"
+#include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
@@ -16,7 +16,7 @@ std::string ForTerminal(const AnsiString& text) { return ConvertCodePage(text, C
 class TNotificationPrinter {
  public:
   explicit TNotificationPrinter(std::ostream& out) : out_(out) {}
-  void Notify(int32_t code, TDLLBaseController*) {
+  void Notify(int32_t code, TPluginController*) {
     char text[16];
     std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(code));
     out_ << "notify " << text << "\n";
@@ -65,7 +65,7 @@ int RunSignIn(const TSignInOptions& options, std::ostream& out, std::ostream& er
   } driverScope{SetUIDriver(&dialogs)};
   TNotificationPrinter printer(out);
   try {
-    TDLLBaseController* controller = loader.GetController()();
+    TPluginController* controller = loader.GetController()();
     controller->HostApp = Variant(static_cast<IDispatch*>(new THostApplication(database, settings, out)));
     controller->OnNotify = TDLLNotifyEvent::Bind<&TNotificationPrinter::Notify>(&printer);
 

@@ -4,10 +4,9 @@
 #include <iostream>
 #include <string>
 
-#include "peers/appserver/AppServer.h"
+#include "peers/shell/InProcessServer.h"
 #include "peers/shell/ProbeCommand.h"
 #include "peers/shell/SignInCommand.h"
-#include "platform/data/SocketConnection.h"
 #include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -39,10 +38,7 @@ bool TakeSignInFlag(const std::string& flag, const std::string& value, Options& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The module's connection to "127.0.0.1" creates the application server in this process.
-  TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
-    if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
-  });
+  InstallInProcessServerLoader();
   RegisterOfficeServers();
   if (argc < 2) return Usage();
   const std::string command = argv[1];

@@ -34,7 +34,7 @@ void AddSendReceiver(TfrmZRBaseFmt* layout, const AnsiString& table, const AnsiS
   } else if (options->edtFaxEmailData) {
     key = address = options->edtFaxEmailData->Text();
   }
-  const AnsiString spec =
+  const AnsiString pageSpec =
       IntToStr(layout->PageCount) + "," + table + ";" + options->SendStatusColumn + ";" + condition + ";";
   const AnsiString email = layout->SendMode == 1 ? address : AnsiString();
   const AnsiString fax = layout->SendMode == 2 ? address : AnsiString();
@@ -44,9 +44,9 @@ void AddSendReceiver(TfrmZRBaseFmt* layout, const AnsiString& table, const AnsiS
   for (int i = 0; i < list->Count(); ++i) {
     const AnsiString line = list->Strings(i);
     if (line.compare(0, name.size(), name) == 0) {
-      list->SetStrings(i, line + spec);
+      list->SetStrings(i, line + pageSpec);
       return;
     }
   }
-  list->Add(name + email + "|" + fax + "|" + spec);
+  list->Add(name + email + "|" + fax + "|" + pageSpec);
 }

@@ -3,11 +3,13 @@
 // order, their numbers, the daily plan and the material lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "library/BtChkBox.h"
+#include "library/LibStrs.h"
 #include "library/SelectPnl.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/ServerProfile.h"
@@ -17,13 +19,17 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ShellSettings.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reports/krop19/KROP19BFmtF_1.h"
+#include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/appserver/ServerFixture.h"
 #include "tests/library/LogFolders.h"
@@ -176,6 +182,53 @@ TEST_F(KROP19BFmtF_1Test, PagesAreNumberedPerOrderAndEachPrintedOrderCountedOnce
     EXPECT_EQ(StrToInt(Stored("SELECT SUM(TA031) FROM $$MOCTA WHERE TA001='5101'")), before + (mode == 1 ? orders : 0));
     layout->Free();
   }
+}
+
+TEST_F(KROP19BFmtF_1Test, TheDailyPlanInDateOrderTheLinesWithTheirCodeTexts) {
+  // The order with the longest plan, and one of its lines.
+  const AnsiString number =
+      Stored("SELECT TY002 FROM $$MOCTY WHERE TY001='5101' GROUP BY TY002 ORDER BY COUNT(*) DESC, TY002");
+  ASSERT_FALSE(number.empty());
+  TfrmKROP19BFmt_1* layout = Open("5101", number.c_str(), number.c_str());
+  const auto pages = Pages(layout);
+  std::vector<AnsiString> days;
+  TClientDataSet* plan = layout->ClientDataSet3;
+  for (plan->First(); !plan->Eof(); plan->Next()) days.push_back(plan->FieldByName("TY003")->AsString());
+  ASSERT_GT(days.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+  const AnsiString lastDay = days.back().substr(0, 4) + "/" + days.back().substr(4, 2) + "/" + days.back().substr(6, 2);
+  bool printed = false;
+  for (const auto& page : pages) printed = printed || Has(page, lastDay);
+  EXPECT_TRUE(printed) << lastDay;
+  const AnsiString kind = Stored("SELECT MIN(TB011) FROM $$MOCTB WHERE TB001='5101' AND TB002='" + number + "'");
+  AnsiString text;
+  ASSERT_TRUE(MaterialTypeText(kind, text));
+  bool found = false;
+  for (const auto& page : pages) found = found || Has(page, text);
+  EXPECT_TRUE(found) << text;
+  EXPECT_EQ(layout->lblCreateDate1->Caption(), DateToString(Date(), 1, "/"));
+}
+
+TEST_F(KROP19BFmtF_1Test, PackagingPrintsOnlyWithSharedPackaging) {
+  for (const char* setting : {"3", "1", ""}) {
+    SCOPED_TRACE(setting);
+    form->SysInfoCache->SetValues("sys024", setting);
+    TfrmKROP19BFmt_1* layout = Open("5101");
+    Pages(layout);
+    EXPECT_EQ(As<TControl>(layout->FindComponent("txtTA045"))->Enabled(), AnsiString(setting) == "3");
+    EXPECT_EQ(As<TControl>(layout->FindComponent("lblTY005C"))->Enabled(), AnsiString(setting) == "3");
+    layout->Free();
+  }
+}
+
+TEST_F(KROP19BFmtF_1Test, WithoutDetailTheLinesComeBackEmptyWithTheirColumns) {
+  form->chkDetailPrint->SetChecked(false);
+  TfrmKROP19BFmt_1* layout = Open("5101");
+  Pages(layout);
+  EXPECT_TRUE(layout->ClientDataSet4->Active());
+  EXPECT_EQ(layout->ClientDataSet4->RecordCount(), 0);
+  EXPECT_TRUE(layout->ClientDataSet4->FindField("TB003"));
+  EXPECT_TRUE(layout->ClientDataSet4->FindField("UDF56D"));
 }
 
 }  // namespace

@@ -128,9 +128,13 @@ bool Has(const std::vector<AnsiString>& texts, const AnsiString& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-TEST_F(KROP19BFmtF_1Test, TheDailyLayoutIsTheFormsLayoutForTheDailyPlan) {
+TEST_F(KROP19BFmtF_1Test, APreviewFromTheFormRunsWithTheDailyLayout) {
   ASSERT_TRUE(form->LayoutClass);
   EXPECT_STREQ(form->LayoutClass->Name, "TfrmKROP19BFmt_1");
+  form->edtTA001->SetText("5101");
+  ui.Dialogs.clear();
+  EXPECT_TRUE(form->RunReport(true));
+  for (const TDialogRequest& dialog : ui.Dialogs) ADD_FAILURE() << dialog.Text;
 }
 
 TEST_F(KROP19BFmtF_1Test, EveryOrderOnPagesOfItsOwnWithItsPlanAndLines) {

@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19Registration.h"
 
+#include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
@@ -18,4 +19,5 @@ void RegisterKrop19Classes() {
   RegisterKrop19FmtF_4Classes();
   RegisterKrop19FmtF_5Classes();
   RegisterKrop19FmtF_6Classes();
+  RegisterKROP19BFmtF_1Classes();
 }

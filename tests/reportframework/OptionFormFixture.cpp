@@ -18,6 +18,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TRunLayout)
 KR_IMPLEMENT_CLASS(TReportOptionForm)
@@ -112,6 +113,9 @@ void OptionFormTest::WriteUserDef(const std::string& text) {
 }
 
 bool OptionFormTest::SignIn(const char* user) {
+  // An unknown user is refused here, and the form's Connect after it.
+  AnsiString refused;
+  SignInInProcessServer(TestUser(user), refused);
   auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo));
   host_ = Variant(static_cast<IDispatch*>(
       new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), HostOutput)));

@@ -9,16 +9,19 @@
 
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"
+#include "peers/appserver/AppServer.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
 #include "peers/appserver/Storage.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/report/Printers.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
@@ -28,6 +31,8 @@
 #include "reportframework/LayoutPackage.h"
 #include "reportframework/StoredLayoutReader.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
+#include "tests/platform/libs/OutsideTool.h"
 #include "tests/reportframework/OptionFormFixture.h"
 
 class TStoredTestLayout : public TRunLayout {
@@ -200,6 +205,17 @@ TEST_F(ZRBaseFmtStoredTest, AChangedLayoutReplacesTheStoredOneAndTheNextRunPrint
   for (const auto& [text, x] : after) EXPECT_EQ(text, "生产工单") << "the disabled text printed " << text;
   EXPECT_GT(after[0].second, before[0].second);
   EXPECT_EQ(after.size() * 2, before.size());
+
+  // Printed by a new run from the option form, the paper shows it as well.
+  const AnsiString folder = GetTempFolder() + "stored-print";
+  setenv("HARNOR_PRINT_FOLDER", folder.c_str(), 1);
+  if (!Printer().Printers().empty()) GTEST_SKIP() << "a CUPS printer is configured";
+  Form->cboFormStyleName->SetText("A4");
+  ASSERT_TRUE(Form->RunWithSQL(Variant(OrdersSql), false));
+  std::string printed;
+  ASSERT_EQ(RunTool("pdftotext -layout '" + MapPath(Printer().LastDestination()) + "' -", printed), 0);
+  EXPECT_NE(printed.find(ConvertCodePage("生产工单", 936, CP_UTF8)), std::string::npos) << printed;
+  EXPECT_EQ(printed.find(before[1].first), std::string::npos) << "the disabled text printed " << before[1].first;
 }
 
 TEST_F(ZRBaseFmtStoredTest, AReplaceAfterVersion999StoresVersion1AndANonNumberCountsAs0) {
@@ -259,6 +275,8 @@ TEST_F(ZRBaseFmtStoredTest, OfTwoClientsReplacingOneLayoutAtOnceOneWinsAndTheOth
   TReportOptionForm* otherForm = New<TReportOptionForm>(nullptr);
   otherForm->SetModulePath("C:\\Harnor\\KROP19C.so");
   otherForm->HostApp = Form->HostApp;
+  AnsiString refused;
+  ASSERT_TRUE(SignInInProcessServer(TestUser("U002"), refused)) << refused;
   ASSERT_TRUE(otherForm->Initialize(VarArrayOf({Variant("U002"), Variant(DemoCompanyID), Variant(DemoCompanyDB)})));
   TStoredTestLayout* mine = NewLayout("共用");
   TStoredTestLayout* theirs = NewLayout("共用", otherForm);

@@ -415,3 +415,31 @@ TEST_F(ZRBaseFmtStoredTest, AStoredTextAdjustsOnlyTheReportAndTellsTheLogWhatItL
   ASSERT_EQ(refused.size(), std::size(expected));
   for (size_t i = 0; i < refused.size(); ++i) EXPECT_TRUE(Contains(refused[i], expected[i])) << refused[i];
 }
+
+TEST_F(ZRBaseFmtStoredTest, OnlyExactlyCtrlAltLAsksToLoadALocalCopy) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  Driver.DialogAnswer = mrNo;
+  struct TCase {
+    uint16_t Key;
+    TShiftState Shift;
+    size_t Dialogs;
+  };
+  const TCase cases[] = {
+      {'l', {ssCtrl, ssAlt}, 1},          {'L', {ssCtrl, ssAlt}, 1}, {'L', {ssCtrl}, 0},
+      {'L', {ssCtrl, ssAlt, ssShift}, 0}, {'S', {ssCtrl, ssAlt}, 0},
+  };
+  for (const TCase& c : cases) {
+    Driver.Dialogs.clear();
+    uint16_t key = c.Key;
+    layout->FormKeyDown(layout, key, c.Shift);
+    ASSERT_EQ(Driver.Dialogs.size(), c.Dialogs) << c.Key;
+    if (c.Dialogs) EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("是否加载上次保存失败时的修改!"));
+  }
+  // Ctrl+S asks whether to save; No saves nothing.
+  Driver.Dialogs.clear();
+  uint16_t key = 'S';
+  layout->FormKeyDown(layout, key, {ssCtrl});
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("你是否想要保存呢?"));
+  EXPECT_EQ(StoredVersion(layout, "<New>"), "(none)");
+}

@@ -32,6 +32,7 @@
 #include "reportframework/StoredLayoutReader.h"
 #include "tests/appserver/ServerFixture.h"
 #include "tests/appserver/TestUsers.h"
+#include "tests/platform/data/TestServer.h"
 #include "tests/platform/libs/OutsideTool.h"
 #include "tests/reportframework/OptionFormFixture.h"
 
@@ -442,4 +443,34 @@ TEST_F(ZRBaseFmtStoredTest, OnlyExactlyCtrlAltLAsksToLoadALocalCopy) {
   ASSERT_EQ(Driver.Dialogs.size(), 1u);
   EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("你是否想要保存呢?"));
   EXPECT_EQ(StoredVersion(layout, "<New>"), "(none)");
+}
+
+TEST_F(ZRBaseFmtStoredTest, OverLoopbackALayoutIsSavedLoadedAndReplaced) {
+  Form->Free();
+  Form = nullptr;
+  std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary)
+      << "[Server Information]\r\nComputerName=localhost\r\nServerPort=" << TTestServer::Instance().Port() << "\r\n";
+  std::ofstream(root_ + "/c/Client/AppServer.secret", std::ios::binary) << ClientSecret << "\r\n";
+  ASSERT_TRUE(SignIn());
+  ASSERT_FALSE(Form->LocalServer);
+  Form->SetFormatClass(TStoredTestLayout::StaticClass());
+
+  TStoredTestLayout* layout = NewLayout("<New>");
+  layout->Label()->SetTop(12);
+  TypeNames({"远程"});
+  Driver.DialogAnswer = mrYes;
+  layout->nuSaveClick(nullptr);
+  ASSERT_TRUE(layout->SaveReported);
+  EXPECT_EQ(StoredVersion(layout, "远程"), "1");
+  EXPECT_EQ(
+      TTestServer::Instance().StoredValue("SELECT NT003 FROM $$WARRANT WHERE NT001 = 'TStoredTestLayout'").AsString(),
+      "1");
+
+  TStoredTestLayout* loaded = NewLayout("远程");
+  EXPECT_EQ(loaded->Label()->Top(), 12);
+  loaded->Label()->SetCaption("远程工单");
+  loaded->nuSaveClick(nullptr);
+  ASSERT_TRUE(loaded->SaveReported);
+  EXPECT_EQ(StoredVersion(loaded, "远程"), "2");
+  EXPECT_EQ(NewLayout("远程")->Label()->Caption(), "远程工单");
 }

@@ -143,10 +143,18 @@ class TStoredLayoutFilter {
 
 }  // namespace
 
-void ReadStoredLayout(TComponent& layout, const AnsiString& text, int codePage, const TRefusedItem& refused) {
-  TFormObject tree = ParseFormResource(text, ResourceName, codePage);
+TFormObject ParseStoredLayout(const AnsiString& text, int codePage) {
+  return ParseFormResource(text, ResourceName, codePage);
+}
+
+void ApplyStoredLayout(TComponent& layout, TFormObject& tree, const TRefusedItem& refused) {
   TStoredLayoutFilter(layout, refused).Filter(tree);
   TFormResourceLoader loader(layout);
   loader.Read(tree, ResourceName);
   loader.Finish();
+}
+
+void ReadStoredLayout(TComponent& layout, const AnsiString& text, int codePage, const TRefusedItem& refused) {
+  TFormObject tree = ParseStoredLayout(text, codePage);
+  ApplyStoredLayout(layout, tree, refused);
 }

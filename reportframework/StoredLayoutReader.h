@@ -14,6 +14,13 @@ class TComponent;
 
 using TRefusedItem = std::function<void(const AnsiString& description)>;
 
-// Parses text (in codePage) and reads what it may into layout. Raises
-// EFormResourceError for text that cannot be parsed or read.
+struct TFormObject;
+
+// The tree of a stored text (in codePage); raises EFormResourceError for
+// text that is no form resource.
+TFormObject ParseStoredLayout(const AnsiString& text, int codePage);
+// Reads what the tree may change into layout; raises EFormResourceError
+// when it does not fit the layout.
+void ApplyStoredLayout(TComponent& layout, TFormObject& tree, const TRefusedItem& refused);
+// Both in one.
 void ReadStoredLayout(TComponent& layout, const AnsiString& text, int codePage, const TRefusedItem& refused);

@@ -11,6 +11,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/FormResourceTree.h"
 #include "platform/toolkit/FormResourceWriter.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -227,10 +228,17 @@ void TfrmZRBaseFmt::LoadFormatFromDB(TForm* form, const AnsiString& className, c
   ConvertUIString(Variant(text), shown);
   text = shown.AsString();
   if (UIChangeType == 2 || QxConverter->SysCodePage == "950") text = ReplaceCharsetNames(text, true);
+  TFormObject tree;
   try {
-    ReadStoredLayout(*form, text, ScreenCodePage(UIChangeType), LogRefused);
+    tree = ParseStoredLayout(text, ScreenCodePage(UIChangeType));
   } catch (const Exception& error) {
     ShowOpenError("Can not read DFM data !!  " + error.Message);
+    return;
+  }
+  try {
+    ApplyStoredLayout(*form, tree, LogRefused);
+  } catch (const Exception& error) {
+    ShowOpenError("Open Standard DFM error!! " + error.Message);
   }
 }
 

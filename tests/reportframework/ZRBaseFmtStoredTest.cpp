@@ -474,3 +474,27 @@ TEST_F(ZRBaseFmtStoredTest, OverLoopbackALayoutIsSavedLoadedAndReplaced) {
   EXPECT_EQ(StoredVersion(loaded, "远程"), "2");
   EXPECT_EQ(NewLayout("远程")->Label()->Caption(), "远程工单");
 }
+
+TEST_F(ZRBaseFmtStoredTest, AnUnreadableStoredLayoutIsToldAndTheLayoutKeepsItsClassLayout) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+    const char* Told;
+  };
+  const TCase cases[] = {
+      {"坏文本", "inherited frmStoredTestLayout: TStoredTestLayout\r\n  inherited QuickRep1: TQuickRep\r\n",
+       "Can not read DFM data !!  "},
+      {"重名", "inherited frmStoredTestLayout: TStoredTestLayout\r\nobject lblTitle: TQRLabel\r\nend\r\nend",
+       "Open Standard DFM error!! "},
+  };
+  for (const TCase& c : cases) {
+    StoreRow(c.Name, "1", c.Text);
+    Driver.Dialogs.clear();
+    TStoredTestLayout* layout = NewLayout(c.Name);
+    ASSERT_EQ(Driver.Dialogs.size(), 1u) << c.Name;
+    EXPECT_EQ(Driver.Dialogs[0].Caption, "Open Error");
+    EXPECT_EQ(Driver.Dialogs[0].Text.rfind(c.Told, 0), 0u) << Driver.Dialogs[0].Text;
+    EXPECT_EQ(layout->Label()->Caption(), "工单");
+    EXPECT_EQ(layout->Label()->Left(), 8);
+  }
+}

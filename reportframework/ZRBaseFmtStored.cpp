@@ -106,7 +106,7 @@ int32_t TfrmZRBaseFmt::GetFormatBlob(const AnsiString& className, const AnsiStri
   const Variant keys = QXStrToWideString(VarArrayOf({Variant(className), Variant(layoutName)}), 936);
   Variant result;
   const int32_t answer = ApplicationServer().Call("GetBlobField", {keys, Variant::ByRef(result)}).AsInteger();
-  if (answer <= 0 || !result.IsArray()) return 0;
+  if (answer <= 0 || !result.IsArray() || result.HighBound() < result.LowBound() + 1) return 0;
   const int low = result.LowBound();
   version = StoredText(result[low], 936);
   text = StoredText(result[low + 1], StoredCodePage(UIChangeType));

@@ -139,15 +139,18 @@ class ZRBaseFmtStoredTest : public OptionFormTest {
 
   // A stored layout of the test class written straight into the company's table.
   void StoreRow(const AnsiString& name, const AnsiString& version, const AnsiString& text) {
+    RunOnDemo("INSERT INTO $$WARRANT (NT001, NT002, NT003, NT004) VALUES (?, ?, ?, ?)",
+              {Variant(AnsiToWide(LayoutClass)), Variant(AnsiToWide(name)), Variant(AnsiToWide(version)),
+               Variant(AnsiToWide(text, 936))});
+  }
+  // Runs a statement on the demo company past the server object.
+  void RunOnDemo(const AnsiString& sql, const std::vector<Variant>& values = {}) {
     AnsiString reason;
     const TServerSettings* settings = DemoSettings(TStorageUnderTest::Sqlite, reason);
     ASSERT_TRUE(settings) << reason;
     std::unique_ptr<TStorage> storage = OpenServerStorage(*settings);
     storage->UseCompany(DemoCompanyDB);
-    const AnsiString sql = "INSERT INTO $$WARRANT (NT001, NT002, NT003, NT004) VALUES (?, ?, ?, ?)";
-    storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text,
-                     {Variant(AnsiToWide(LayoutClass)), Variant(AnsiToWide(name)), Variant(AnsiToWide(version)),
-                      Variant(AnsiToWide(text, 936))},
+    storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text, values,
                      TStatementOrigin::Server);
   }
 
@@ -497,4 +500,16 @@ TEST_F(ZRBaseFmtStoredTest, AnUnreadableStoredLayoutIsToldAndTheLayoutKeepsItsCl
     EXPECT_EQ(layout->Label()->Caption(), "工单");
     EXPECT_EQ(layout->Label()->Left(), 8);
   }
+}
+
+TEST_F(ZRBaseFmtStoredTest, DesignReadsTheNamesLengthFromTheCatalogueAndFallsBackToTheSchemasLength) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  RunOnDemo("UPDATE $$ADMCC SET CC003 = 12 WHERE CC001 = 'WARRANT' AND CC002 = 'NT002'");
+  layout->SetDesignMode(true);
+  EXPECT_EQ(layout->LayoutNameMaxLength, 12);
+  // A length the catalogue cannot give is the schema's.
+  RunOnDemo("UPDATE $$ADMCC SET CC003 = 0 WHERE CC001 = 'WARRANT' AND CC002 = 'NT002'");
+  layout->SetDesignMode(true);
+  EXPECT_EQ(layout->LayoutNameMaxLength, 20);
+  RunOnDemo("UPDATE $$ADMCC SET CC003 = 20 WHERE CC001 = 'WARRANT' AND CC002 = 'NT002'");
 }

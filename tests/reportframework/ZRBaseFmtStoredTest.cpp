@@ -513,3 +513,22 @@ TEST_F(ZRBaseFmtStoredTest, DesignReadsTheNamesLengthFromTheCatalogueAndFallsBac
   EXPECT_EQ(layout->LayoutNameMaxLength, 20);
   RunOnDemo("UPDATE $$ADMCC SET CC003 = 20 WHERE CC001 = 'WARRANT' AND CC002 = 'NT002'");
 }
+
+TEST_F(ZRBaseFmtStoredTest, SaveAsStoresUnderANewNameWithoutAskingWhetherToSaveAndACancelledSaveStoresNothing) {
+  TStoredTestLayout* layout = NewLayout("<New>");
+  Driver.DialogAnswer = mrYes;
+  // Cancelling the name prompt of a new layout ends the save silently.
+  EXPECT_THROW(layout->nuSaveClick(nullptr), EAbort);
+  EXPECT_FALSE(layout->SaveOK);
+  EXPECT_FALSE(layout->SaveReported);
+  EXPECT_EQ(layout->LayoutName, "<New>");
+
+  Driver.Dialogs.clear();
+  TypeNames({"另存"});
+  layout->nuSaveAsClick(nullptr);
+  EXPECT_TRUE(layout->SaveOK);
+  EXPECT_EQ(layout->LayoutName, "另存");
+  EXPECT_EQ(StoredVersion(layout, "另存"), "1");
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_EQ(TrimRight(Driver.Dialogs[0].Text), AnsiString("另存格式档成功，当前的格式档名称变为：另存"));
+}

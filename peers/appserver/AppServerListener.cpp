@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <vector>
 
 #include "peers/appserver/AppServer.h"
@@ -246,11 +247,15 @@ void TAppServerListener::Admit(TSocket accepted) {
     busy = live >= settings_.MaxConnections;
     if (!busy) {
       TConnection* admitted = connection.get();
-      admitted->Thread = std::thread([this, admitted] {
-        Serve(*admitted);
-        admitted->Done = true;
-      });
-      connections_.push_back(std::move(connection));
+      try {
+        admitted->Thread = std::thread([this, admitted] {
+          Serve(*admitted);
+          admitted->Done = true;
+        });
+        connections_.push_back(std::move(connection));
+      } catch (const std::system_error&) {
+        busy = true;  // the system has no thread left for it
+      }
     }
   }
   if (busy) {
@@ -360,10 +365,10 @@ void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& p
     connection.Busy = true;
     AnsiString reply = Invoke(server.AsDispatch(), call);
     connection.Busy = false;
-    if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.MaxAnswerBytes, UINT32_MAX))
-      reply =
-          Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +
-                               " MB is over the server's limit of " + IntToStr(settings_.MaxAnswerBytes >> 20) + " MB");
+    if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.Statements.MaxAnswerBytes, UINT32_MAX))
+      reply = Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +
+                                   " MB is over the server's limit of " +
+                                   IntToStr(settings_.Statements.MaxAnswerBytes >> 20) + " MB");
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (!connection.Replaced) connection.SignedIn = appServer->SignedIn();

@@ -255,9 +255,11 @@ class TPgStorage : public TStorage {
       int count = PQntuples(result.Handle);
       if (maxRows >= 0 && count > maxRows) count = maxRows;
       rows.Rows.reserve(static_cast<size_t>(count));
+      TAnswerMeter meter(limits_.MaxAnswerBytes);
       for (int r = 0; r < count; ++r) {
         Variant row = Variant::CreateArray({{0, columns - 1}});
         for (int i = 0; i < columns; ++i) row[i] = ValueOf(result.Handle, r, i, rows.Columns[i].Kind);
+        meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }
     } catch (...) {

@@ -231,6 +231,7 @@ class TSqliteStorage : public TStorage {
                 int maxRows) override {
     sqlite3_stmt* statement = Compile(sql, origin);
     TRowSet rows;
+    TAnswerMeter meter(limits_.MaxAnswerBytes);
     std::vector<bool> declared;
     try {
       BindAll(statement, values);
@@ -248,6 +249,7 @@ class TSqliteStorage : public TStorage {
         Variant row = Variant::CreateArray({{0, count - 1}});
         for (int i = 0; i < count; ++i)
           row[i] = declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i);
+        meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }
     } catch (...) {

@@ -64,6 +64,21 @@ TEST_P(StatementLimitsTest, ACancelFromAnotherThreadStopsTheRunningStatement) {
   canceller.join();
 }
 
+TEST_P(StatementLimitsTest, AnAnswerPastItsMemoryLimitStopsWithAClearError) {
+  TStatementLimits limits;
+  limits.MaxAnswerBytes = 64 * 1024;
+  std::unique_ptr<TStorage> storage = Open(limits);
+  ASSERT_TRUE(storage);
+  const AnsiString rows = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) ";
+  try {
+    storage->Query(rows + "SELECT x, 'a text of some length' AS t FROM n", {}, TStatementOrigin::ClientQuery);
+    ADD_FAILURE() << "an answer of 10,000 rows fit in 64 KB";
+  } catch (const EStorageError& error) {
+    EXPECT_NE(error.Message.find("limit"), AnsiString::npos) << error.Message;
+  }
+  EXPECT_EQ(storage->Query(rows + "SELECT COUNT(*) FROM n", {}).Rows.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, StatementLimitsTest,
                          testing::Values(TStorageUnderTest::Sqlite, TStorageUnderTest::Postgres), [](const auto& info) {
                            return info.param == TStorageUnderTest::Sqlite ? "Sqlite" : "Postgres";

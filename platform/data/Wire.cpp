@@ -167,8 +167,10 @@ AnsiString TWireReader::Text() {
 
 void TWireReader::Charge(uint64_t bytes) {
   if (bytes > memoryLeft_)
-    throw EWireError("The message needs more than " + IntToStr(static_cast<int64_t>(memoryLimit_ >> 20)) +
-                     " MB of memory");
+    throw EWireError("The message needs more than " +
+                     (memoryLimit_ >= (1u << 20) ? IntToStr(static_cast<int64_t>(memoryLimit_ >> 20)) + " MB"
+                                                 : IntToStr(static_cast<int64_t>(memoryLimit_ >> 10)) + " KB") +
+                     " of memory");
   memoryLeft_ -= bytes;
 }
 

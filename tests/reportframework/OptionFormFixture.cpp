@@ -24,6 +24,7 @@ KR_IMPLEMENT_CLASS(TReportOptionForm)
 
 int TRunLayout::Alive = 0;
 std::vector<AnsiString> TRunLayout::Opened;
+std::vector<AnsiString> TRunLayout::LayoutNames;
 bool TRunLayout::FailHandOver = false;
 
 TRunLayout::TRunLayout(TComponent* owner) : TfrmZRBaseFmt(owner) { ++Alive; }
@@ -37,6 +38,7 @@ void TRunLayout::InitDataSets() {
 
 int32_t TRunLayout::OpenReportData(const Variant& sql) {
   Opened.push_back(sql.AsString());
+  LayoutNames.push_back(LayoutName);
   ClientDataSet1->Close();
   ClientDataSet1->DataRequest(sql);
   ClientDataSet1->Open();
@@ -83,6 +85,7 @@ void TReportOptionForm::SetFormatOptions(TfrmZRBaseFmt* layout) {
 void OptionFormTest::SetUp() {
   LogFoldersTest::SetUp();
   TRunLayout::Opened.clear();
+  TRunLayout::LayoutNames.clear();
   TRunLayout::FailHandOver = false;
   AnsiString reason;
   demo = DemoSettings(TStorageUnderTest::Sqlite, reason);

@@ -23,6 +23,7 @@ class TRunLayout : public TfrmZRBaseFmt {
   // Layouts alive now, and the statements opened, in order.
   static int Alive;
   static std::vector<AnsiString> Opened;
+  static std::vector<AnsiString> LayoutNames;
   // InitDataSets raises, as a failing hand-over would.
   static bool FailHandOver;
 };

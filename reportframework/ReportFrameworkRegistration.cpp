@@ -1,10 +1,14 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
 #include "reportframework/GeneConditionCF.h"
+#include "reportframework/EmailSubjectF.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
+#include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
 #include "reportframework/ZROptF.h"
+#include "reportframework/ZRPreviewF.h"
+#include "reportframework/ZRSendOutF.h"
 #include "reportframework/libPDF.h"
 
 void RegisterReportFrameworkClasses() {
@@ -14,4 +18,8 @@ void RegisterReportFrameworkClasses() {
   RegisterGeneConditionCFClasses();
   RegisterZRBaseOptFClasses();
   RegisterZROptFClasses();
+  RegisterZRConvPicFClasses();
+  RegisterZRSendOutFClasses();
+  RegisterEmailSubjectFClasses();
+  RegisterZRPreviewFClasses();
 }

@@ -379,14 +379,15 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
 
     // Work orders, their material lines and daily plans.
     std::vector<AnsiString> moctaColumns{
-        "TA001", "TA002", "TA003", "TA004", "TA005", "TA006", "TA007", "TA009", "TA010", "TA011", "TA013", "TA015",
-        "TA019", "TA020", "TA021", "TA022", "TA023", "TA024", "TA025", "TA026", "TA027", "TA028", "TA029", "TA030",
-        "TA031", "TA032", "TA034", "TA035", "TA040", "TA041", "TA042", "TA043", "TA044", "TA045", "TA048", "TA049",
-        "TA055", "TA057", "TA058", "TA064", "TA071", "TA072", "TA073", "TA083", "TAC01", "UDF01"};
+        "TA001", "TA002", "TA003", "TA004", "TA005", "TA006", "TA007", "TA009", "TA010", "TA011",
+        "TA013", "TA015", "TA019", "TA020", "TA021", "TA022", "TA023", "TA024", "TA025", "TA026",
+        "TA027", "TA028", "TA029", "TA030", "TA031", "TA032", "TA034", "TA035", "TA040", "TA041",
+        "TA042", "TA043", "TA044", "TA045", "TA048", "TA049", "TA055", "TA057", "TA058", "TA064",
+        "TA071", "TA072", "TA073", "TA083", "TAC01", "UDF01", "UDF02", "UDF51", "TA200"};
     auto orders = inserter("MOCTA", moctaColumns, true);
     auto lines = inserter("MOCTB",
                           {"TB001", "TB002", "TB003", "TB004", "TB005", "TB006", "TB007", "TB009", "TB011", "TB012",
-                           "TB013", "TB015", "TB017", "TB027", "TBC03"},
+                           "TB013", "TB015", "TB017", "TB027", "TBC03", "UDF01", "UDF51"},
                           true);
     auto plans = inserter("MOCTY", {"TY001", "TY002", "TY003", "TY004", "TY005", "TY007", "TY008"}, true);
     auto signOffs = inserter("WXSIGN",
@@ -482,7 +483,10 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
                           W(configured.count(product->Code) ? "CFG01" : ""),
                           W(random.Chance(20) ? random.Pick(projects) : ""),
                           W("2"),
-                          W(random.Chance(15) ? "客户要求：每箱附合格证" : "")},
+                          W(random.Chance(15) ? "客户要求：每箱附合格证" : ""),
+                          W(random.Chance(30) ? "LOT-" + number : ""),
+                          N(random.Chance(25) ? random.Between(1, 20) * 5 : 0),
+                          I(outsourced && approved == "Y" ? o % 3 : 0)},
                          creator, group, date));
       if (type->Code == parentType) finished[parentType].push_back(number);
 
@@ -499,11 +503,13 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
                         : status == "2" || status == "3" ? Round(need * random.Between(30, 100) / 100.0, 3)
                                                          : need;
         AnsiString kind = outsourced && random.Chance(30) ? "3" : random.Chance(85) ? "1" : "2";
-        lines->Add(record({W(type->Code), W(number), W(material.Code), N(need), N(issued), W(random.Pick(processes)),
-                           W(material.Unit), W(random.Pick(std::vector<AnsiString>{"W01", "W02", "W05"})), W(kind),
-                           W(material.Name), W(material.Model), W(DayText(startDay)),
-                           W(random.Chance(10) ? "注意批次一致" : ""), N(Round(need * 0.95, 3)), W("2")},
-                          creator, group, date));
+        lines->Add(record(
+            {W(type->Code), W(number), W(material.Code), N(need), N(issued), W(random.Pick(processes)),
+             W(material.Unit), W(random.Pick(std::vector<AnsiString>{"W01", "W02", "W05"})), W(kind), W(material.Name),
+             W(material.Model), W(DayText(startDay)), W(random.Chance(10) ? "注意批次一致" : ""),
+             N(Round(need * 0.95, 3)), W("2"), W(random.Chance(20) ? "炉号" + Pad(random.Between(1, 999), 3) : ""),
+             N(random.Chance(20) ? Round(need * 0.02, 3) : 0)},
+            creator, group, date));
       }
       summary.MaterialLines += materialCount;
 

@@ -68,6 +68,11 @@ TEST(ProgramsTest, DemoGeneratorDaemonAndClientTogether) {
   AnsiString order = Capture("sqlite3 -cmd \".timeout 5000\" " + data +
                              "RJDEMO.db \"SELECT TA002 FROM MOCTA WHERE TA001='5101' ORDER BY TA002 LIMIT 1\"");
   ASSERT_FALSE(order.empty());
+  auto prints = [&] {
+    return Capture("sqlite3 -cmd \".timeout 5000\" " + data +
+                   "RJDEMO.db 2>&1 \"SELECT TA031 FROM MOCTA WHERE TA001='5101' AND TA002='" + order + "'\"");
+  };
+  AnsiString before = prints();
   {
     Variant server = TWireClient::Connect("127.0.0.1", port, secret, "Karvesto.Class1");
     ASSERT_TRUE(server
@@ -78,9 +83,7 @@ TEST(ProgramsTest, DemoGeneratorDaemonAndClientTogether) {
         VarArrayOf({Variant("$$MOCTA"), Variant("TA031"), Variant("TA001='5101' AND TA002='" + order + "'")});
     EXPECT_EQ(server.Call("UpdatePrintCount", {Variant::ByRef(keys)}).AsInteger(), 1);
   }
-  EXPECT_EQ(Capture("sqlite3 -cmd \".timeout 5000\" " + data +
-                    "RJDEMO.db 2>&1 \"SELECT TA031 FROM MOCTA WHERE TA001='5101' AND TA002='" + order + "'\""),
-            "1");
+  EXPECT_EQ(StrToIntDef(prints(), -1), StrToIntDef(before, -1) + 1);
 
   ::kill(daemon, SIGTERM);
   int status = 0;

@@ -51,11 +51,6 @@ class TDateForm : public TfrmBaseGene {
  public:
   explicit TDateForm(TComponent* owner) : TfrmBaseGene(owner) {
     SetCaption("工单打印");
-    auto* today = New<TLabel>(this);
-    today->SetName("lblToday");
-    today->SetParent(this);
-    today->SetCaption("打印日期");
-    PrintDate = Make<TMaskEdit>("edPrintDate");
     Start = Make<TSelectPanel>("splTA009");
     Start->SetCaption("预计开工");
     Approved = Make<TSelectPanel>("splTA040");
@@ -77,7 +72,6 @@ class TDateForm : public TfrmBaseGene {
     return control;
   }
 
-  TMaskEdit* PrintDate;
   TSelectPanel* Start;
   TSelectPanel* Approved;
   TMaskEdit* Due;

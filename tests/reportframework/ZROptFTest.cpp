@@ -61,34 +61,11 @@ class THostServices : public TAutoObject {
   }
 };
 
-// Stands in for the components the option form bases' resources give the
-// system options page.
 class TVoucherForm : public TfrmZROpt {
   KR_CLASS(TVoucherForm, TfrmZROpt)
 
  public:
-  explicit TVoucherForm(TComponent* owner) : TfrmZROpt(owner) {
-    auto* pages = New<TExtPageControl>(this);
-    pages->SetName("pgOption");
-    pages->SetParent(this);
-    auto* page = New<TTabSheet>(this);
-    page->SetName("tsOption2");
-    page->SetPageControl(pages);
-    auto* today = New<TLabel>(this);
-    today->SetName("lblToday");
-    today->SetParent(page);
-    PrintDate = New<TMaskEdit>(this);
-    PrintDate->SetName("edPrintDate");
-    PrintDate->SetParent(page);
-    PrintDate->SetBounds(60, 8, 85, 21);
-    FormStyle = New<TComboBox>(this);
-    FormStyle->SetName("cboFormStyleName");
-    FormStyle->SetParent(page);
-    for (const char* name : {"<New>", "标准", "简式", "外包"}) FormStyle->Items()->Add(name);
-  }
-
-  TMaskEdit* PrintDate;
-  TComboBox* FormStyle;
+  explicit TVoucherForm(TComponent* owner) : TfrmZROpt(owner) {}
 };
 KR_IMPLEMENT_CLASS(TVoucherForm)
 
@@ -97,6 +74,15 @@ class ZROptFTest : public LogFoldersTest {
   void SetUp() override {
     LogFoldersTest::SetUp();
     form = New<TVoucherForm>(nullptr);
+    formStyle = As<TComboBox>(form->FindComponent("cboFormStyleName"));
+    // Stands in for the layout-name combo until the report option form base's resource holds it.
+    if (!formStyle) {
+      formStyle = New<TComboBox>(form);
+      formStyle->SetName("cboFormStyleName");
+      formStyle->SetParent(As<TWinControl>(form->FindComponent("tsOption2")));
+    }
+    formStyle->Items()->Clear();
+    for (const char* name : {"<New>", "标准", "简式", "外包"}) formStyle->Items()->Add(name);
     form->SysInfoCache = new TStringList;
     form->SysInfoCache->SetValues("Sys001", "1");
     form->SysInfoCache->SetValues("Sys002", "/");
@@ -132,6 +118,7 @@ class ZROptFTest : public LogFoldersTest {
   THostTables tables;
   TTestUIDriver driver;
   TVoucherForm* form = nullptr;
+  TComboBox* formStyle = nullptr;
 };
 
 }  // namespace
@@ -202,14 +189,14 @@ TEST_F(ZROptFTest, TheVoucherTypeAndTheProgramSettleFooterSignOffLayoutAndTotal)
     tables.Rows.erase("CMSMT|01|KROP19");
     if (!c.Voucher.empty()) tables.Add("CMSMQ|38|MO01|51", c.Voucher);
     if (!c.Program.empty()) tables.Add("CMSMT|01|KROP19", c.Program);
-    form->FormStyle->SetItemIndex(0);
+    formStyle->SetItemIndex(0);
     Variant row;
     form->LoadVoucherType("MO01", true, row);
     ASSERT_TRUE(row.IsArray());
     EXPECT_EQ(form->VoucherType, "MO01");
     EXPECT_EQ(form->VoucherName, "厂内工单单");
-    EXPECT_EQ(form->FormStyle->Text(), c.Layout);
-    EXPECT_EQ(form->FormStyle->Enabled(), c.LayoutEnabled);
+    EXPECT_EQ(formStyle->Text(), c.Layout);
+    EXPECT_EQ(formStyle->Enabled(), c.LayoutEnabled);
     EXPECT_EQ(form->chkNoteEPPrint->Checked(), c.EveryPage);
     EXPECT_TRUE(form->chkTotalPrint->Enabled());
     EXPECT_EQ(form->chkTotalPrint->Checked(), c.Total);
@@ -254,7 +241,7 @@ TEST_F(ZROptFTest, AnUnknownTypeOrOneDifferingInCaseIsRefusedAndAnEmptyOneTakesT
   EXPECT_EQ(form->edtNoteID->Text(), "N01");
   EXPECT_TRUE(form->grpSignIn->Enabled());
   EXPECT_EQ(form->edtSignIn1->Text(), "核准");
-  EXPECT_EQ(form->FormStyle->Text(), "外包");
+  EXPECT_EQ(formStyle->Text(), "外包");
   EXPECT_EQ(form->CodesLog, "");
 }
 
@@ -277,6 +264,7 @@ TEST_F(ZROptFTest, LinesOfAnUnknownIdWarnOnlyWhenAsked) {
 
 TEST_F(ZROptFTest, LeavingAnIdReloadsOnlyWhenItChangedAndKeepsTheFocusOnAnUnknownOne) {
   form->Show();
+  As<TPageControl>(form->FindComponent("pgOption"))->SetActivePage(As<TTabSheet>(form->FindComponent("tsOption2")));
   tables.Asked.clear();
   form->edtNoteID->SetFocus();
   form->edtNote1->SetFocus();

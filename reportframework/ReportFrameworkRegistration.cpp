@@ -6,6 +6,7 @@
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRCtrller.h"
+#include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
 #include "reportframework/ZRPreviewF.h"
 #include "reportframework/ZRSendOutF.h"
@@ -15,6 +16,7 @@ void RegisterReportFrameworkClasses() {
   InitializeZRCtrller();
   RegisterLibPDFClasses();
   RegisterZRBaseFmtFClasses();
+  RegisterZRFormatFClasses();
   RegisterGeneConditionCFClasses();
   RegisterZRBaseOptFClasses();
   RegisterZROptFClasses();

@@ -1,5 +1,9 @@
 #include "reports/krop19/Krop19Registration.h"
 
 #include "reports/krop19/KROP19frbarcod.h"
+#include "reports/krop19/Krop19OptF.h"
 
-void RegisterKrop19Classes() { RegisterKROP19frbarcodClasses(); }
+void RegisterKrop19Classes() {
+  RegisterKROP19frbarcodClasses();
+  RegisterKrop19OptFClasses();
+}

@@ -97,3 +97,36 @@ TEST_F(ZRBaseOptHostTest, TheMarginFlagsOfAnExportDoNotOutliveIt) {
   EXPECT_FALSE(Form->SkipLeftMargin);
   EXPECT_FALSE(Form->SkipTopMargin);
 }
+
+TEST_F(ZRBaseOptHostTest, HostValuesPrintInModesOneAndTwoOnlyAndOnlyWithTheRunRight) {
+  struct TCase {
+    const char* User;
+    int32_t Mode;
+    size_t Runs;
+  };
+  const TCase cases[] = {{"U001", 0, 0}, {"U001", 1, 1}, {"U001", 2, 1}, {"U001", 3, 0}, {"U002", 1, 1}};
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(SignIn(c.User));
+    TRunLayout::Opened.clear();
+    const Variant names = VarArrayOf({VarArrayOf({Variant("日期类型"), Variant("cboDateType")})});
+    const Variant conditions = VarArrayOf({names, VarArrayOf({Variant(int32_t{2})})});
+    Form->SetParamValues(
+        VarArrayOf({Variant(), VarArrayOf({Variant(c.Mode), VarArrayOf({Variant(true), conditions})})}));
+    EXPECT_EQ(TRunLayout::Opened.size(), c.Runs) << c.User << " mode " << c.Mode;
+    if (c.Mode == 1 || c.Mode == 2) EXPECT_EQ(Form->cboDateType->ItemIndex(), 2) << c.Mode;
+    EXPECT_EQ(TRunLayout::Alive, 0);
+    Form->Free();
+    Form = nullptr;
+  }
+}
+
+TEST_F(ZRBaseOptHostTest, HostValuesWithoutTheRunRightPrintNothing) {
+  ASSERT_TRUE(SignIn());
+  Form->ParseUserRights(VarArrayOf({Variant(""), Variant("U001,G01,N,YYYYYN")}));
+  const Variant names = VarArrayOf({VarArrayOf({Variant("日期类型"), Variant("cboDateType")})});
+  const Variant conditions = VarArrayOf({names, VarArrayOf({Variant(int32_t{1})})});
+  Form->SetParamValues(
+      VarArrayOf({Variant(), VarArrayOf({Variant(int32_t{1}), VarArrayOf({Variant(true), conditions})})}));
+  EXPECT_TRUE(TRunLayout::Opened.empty());
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+}

@@ -336,3 +336,25 @@ TEST_F(ZRBaseOptRunTest, TheBuildersStatementIsOpenedAndItsFailuresStopOrAsk) {
     EXPECT_EQ(TRunLayout::Alive, 0);
   }
 }
+
+TEST_F(ZRBaseOptRunTest, DesignHoldsTheFormUntilTheDesignerCloses) {
+  StoreLayout("Stored", "");
+  ASSERT_TRUE(SignIn());
+  Form->OpenDesignForm();
+  ASSERT_NE(Form->DesignForm, nullptr);
+  EXPECT_FALSE(Form->Enabled());
+  EXPECT_EQ(TRunLayout::Alive, 1);
+  Form->CloseDesignForm();
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_TRUE(Form->Enabled());
+  EXPECT_GE(Form->cboFormStyleName->Items()->IndexOf("Stored"), 0);
+}
+
+TEST_F(ZRBaseOptRunTest, DesignNeedsTheDesignRight) {
+  ASSERT_TRUE(SignIn("U003"));
+  Form->OpenDesignForm();
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_EQ(TRunLayout::Alive, 0);
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_TRUE(Contains(Driver.Dialogs[0].Text, "权限"));
+}

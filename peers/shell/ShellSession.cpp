@@ -11,6 +11,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TypInfo.h"
 
@@ -107,6 +108,25 @@ bool TShellSession::Open(const TSessionOptions& options) {
     out_ << "the module raised: " << ForTerminal(e.what()) << "\n";
     err_ << "harnor-shell: the module raised during the sign-in\n";
     return false;
+  }
+}
+
+void TShellSession::PrintLoginInfo() {
+  Variant info;
+  if (!controller_ || controller_->GetLoginInfo(info) != 0) return;
+  out_ << "GetLoginInfo:";
+  for (int i = info.LowBound(); i <= info.HighBound(); ++i) out_ << " [" << WideToUtf8(info[i].AsWideString()) << "]";
+  out_ << "\n";
+}
+
+int32_t TShellSession::ShowModal() {
+  try {
+    const int32_t result = controller_->ShowModal().AsInteger();
+    out_ << "ShowModal: " << result << " (" << ModalResultName(result) << ")\n";
+    return result;
+  } catch (const std::exception& e) {
+    out_ << "the module raised: " << ForTerminal(e.what()) << "\n";
+    return mrNone;
   }
 }
 

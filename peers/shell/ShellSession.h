@@ -20,6 +20,8 @@ struct TSessionOptions {
   std::string User;
   std::string Company;
   std::string CompanyDB;
+  // The host window handed as InitParams element 3; none when negative.
+  long long HostWindow = -1;
   // Comma-separated answers of the scripted UI driver.
   std::string Answers;
 };
@@ -33,6 +35,10 @@ class TShellSession {
 
   // Loads the module and signs in; false with the reason written to err.
   bool Open(const TSessionOptions& options);
+  // The controller's sign-in data as GetLoginInfo answers them.
+  void PrintLoginInfo();
+  // Shows the module's form until the user (or the script) closes it; the modal result is written in words.
+  int32_t ShowModal();
   // A controller command with its answer written as "command N: answer (done|failed)"; true when done.
   bool Command(int32_t command, const Variant& params);
   // Sets the option control of the module's form named name as the host's

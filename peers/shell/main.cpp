@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return RunProbe(options, std::cout, std::cerr);
   }
   if (command == "open") {
-    TSignInOptions options;
+    TSessionOptions options;
     for (int i = 2; i < argc; i += 2) {
       if (i + 1 >= argc) return Usage();
       const std::string flag = argv[i];

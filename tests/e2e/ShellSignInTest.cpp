@@ -30,10 +30,10 @@ class ShellSignInTest : public ::testing::Test {
 TEST_F(ShellSignInTest, SignsInWithTheInProcessServerAndShowsTheOptionForm) {
   const TRun run = RunCommand(Open("--window 4711"));
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
-  ExpectInOrder(run.Output, {"sign-in: DS RJ01 RJDEMO\n", "notify $100\n", "Initialize: 0\n",
-                             "GetLoginInfo: [DS] [RJ01] [KROP19] [工单打印]\n", "notify $110\n",
-                             "form frmKrop19 [工单打印[RJ01 Demo]]\n", "notify $120\n", "ShowModal: 2\n",
-                             "notify $130\n", "controller freed\n"});
+  ExpectInOrder(run.Output, {"sign-in: DS RJ01 RJDEMO\n", "notify $100 ncFormCreated\n", "Initialize: 0 (signed in)\n",
+                             "GetLoginInfo: [DS] [RJ01] [KROP19] [工单打印]\n", "notify $110 ncFormShown\n",
+                             "form frmKrop19 [工单打印[RJ01 Demo]]\n", "notify $120 ncFormHidden\n",
+                             "ShowModal: 2 (Cancel)\n", "notify $130 ncFormDestroyed\n", "controller freed\n"});
 }
 
 TEST_F(ShellSignInTest, SignsInThroughAppserverdOnLoopback) {
@@ -41,7 +41,8 @@ TEST_F(ShellSignInTest, SignsInThroughAppserverdOnLoopback) {
   WriteLoopbackScript(script, harnor_, environment_, APPSERVERD, Open(""));
   const TRun run = RunCommand("bash " + script);
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
-  ExpectInOrder(run.Output, {"Initialize: 0\n", "GetLoginInfo: [DS] [RJ01] [KROP19] [工单打印]\n", "ShowModal: 2\n"});
+  ExpectInOrder(run.Output, {"Initialize: 0 (signed in)\n", "GetLoginInfo: [DS] [RJ01] [KROP19] [工单打印]\n",
+                             "ShowModal: 2 (Cancel)\n"});
 }
 
 TEST_F(ShellSignInTest, RefusesAUserTheCompanyDoesNotKnow) {

@@ -210,13 +210,14 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
   layout = nullptr;
   if (!LayoutClass) return -1;
   auto* created = static_cast<TfrmZRBaseFmt*>(LayoutClass->Create(this));
-  created->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
-  WriteToAlertFile(AlertLogName, created->LayoutName, "D");
-  Application->ProcessMessages();
-  created->SendMode = SendMode;
   int32_t result = -1;
   AnsiString serverError;
+  // Whatever fails after the layout exists frees it, the naming and the pending messages included.
   try {
+    created->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
+    WriteToAlertFile(AlertLogName, created->LayoutName, "D");
+    Application->ProcessMessages();
+    created->SendMode = SendMode;
     CopyRunContext(created);
     created->InitDataSets();
     if (UseSQLBuilder) {

@@ -240,6 +240,10 @@ TEST_F(ZRBaseOptRunTest, ADataErrorNamesTheServerAndItsReason) {
   const AnsiString text = Driver.Dialogs[0].Text;
   EXPECT_TRUE(Contains(text, "127.0.0.1")) << text;
   EXPECT_TRUE(Contains(UpperCase(text), "NOSUCHCOLUMN")) << text;
+  // The alert log holds the layout's name and the server's reason.
+  const std::string log = NativeFile(root_ + "/c/Client/Log/Alert_ZRBASE_20240115.log");
+  EXPECT_TRUE(Contains(log, "] " + Form->cboFormStyleName->Text())) << log;
+  EXPECT_TRUE(Contains(UpperCase(log), "NOSUCHCOLUMN")) << log;
 }
 
 TEST_F(ZRBaseOptRunTest, AFailingHandOverAnswersMinusOneSilently) {

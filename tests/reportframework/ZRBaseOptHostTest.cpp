@@ -2,6 +2,9 @@
 // key in UserDef.ini, and the reader of that file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/UserDefINI.h"
@@ -129,4 +132,14 @@ TEST_F(ZRBaseOptHostTest, HostValuesWithoutTheRunRightPrintNothing) {
       VarArrayOf({Variant(), VarArrayOf({Variant(int32_t{1}), VarArrayOf({Variant(true), conditions})})}));
   EXPECT_TRUE(TRunLayout::Opened.empty());
   ASSERT_EQ(Driver.Dialogs.size(), 1u);
+}
+
+TEST_F(ZRBaseOptHostTest, PictureTypeThreeExportsPdfFilesThroughTheSameCall) {
+  ASSERT_TRUE(SignIn());
+  std::filesystem::create_directories(root_ + "/c/Out");
+  EXPECT_TRUE(Form->ExportByHost(Keys("5101"), 3, 96, "C:\\Out\\order", ""));
+  const std::vector<AnsiString> files = FindFiles("C:\\Out\\", "order*");
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(files[0], "order1.pdf");
+  EXPECT_EQ(TRunLayout::Alive, 0);
 }

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "bench/WorkOrderStatement.h"
+#include "peers/appserver/WorkOrderStatement.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DataPacket.h"

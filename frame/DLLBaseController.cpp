@@ -20,8 +20,7 @@ void TDLLBaseController::DoNotify(int32_t code, TObject*) { OnNotify(code, this)
 
 void TDLLBaseController::CloseDesignForm() {}
 
-extern "C" TDLLBaseController* GetController() {
-  if (!DLLControllerClass)
-    throw Exception("QXR DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible");
+extern "C" TPluginController* GetController() {
+  if (!DLLControllerClass) throw Exception("QXR DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible");
   return static_cast<TDLLBaseController*>(DLLControllerClass->Create());
 }

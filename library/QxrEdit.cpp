@@ -8,21 +8,6 @@ KR_IMPLEMENT_CLASS(TQxDBEdit)
 KR_IMPLEMENT_CLASS(TQxBtnDBEdit)
 KR_IMPLEMENT_CLASS(TQxEdit)
 
-namespace {
-TLabel* MakeEditLabel(TWinControl* edit) {
-  TLabel* label = New<TLabel>(edit);
-  label->SetName("EditLabel");
-  label->SetFocusControl(edit);
-  return label;
-}
-
-void PlaceLabel(TLabel* label, const TWinControl& edit, TLabelPosition position, int spacing) {
-  if (!label) return;
-  TPoint at = PlaceEditLabel(edit.BoundsRect(), label->Width(), label->Height(), position, spacing);
-  label->SetBounds(at.X, at.Y, label->Width(), label->Height());
-}
-}  // namespace
-
 TPoint PlaceEditLabel(const TRect& edit, int labelWidth, int labelHeight, TLabelPosition position, int spacing) {
   int middle = edit.Top + (edit.Height() - labelHeight) / 2;
   switch (position) {
@@ -37,26 +22,59 @@ TPoint PlaceEditLabel(const TRect& edit, int labelWidth, int labelHeight, TLabel
   }
 }
 
+// TEditLabelAttachment
+
+TEditLabelAttachment::TEditLabelAttachment(TWinControl* edit) : edit_(edit), label_(New<TLabel>(edit)) {
+  label_->SetName("EditLabel");
+  label_->SetFocusControl(edit);
+}
+
+AnsiString TEditLabelAttachment::Caption() const { return label_ ? label_->Caption() : AnsiString(); }
+
+void TEditLabelAttachment::SetCaption(const AnsiString& value) {
+  if (label_) label_->SetCaption(value);
+}
+
+void TEditLabelAttachment::Place() const {
+  if (!label_) return;
+  TPoint at = PlaceEditLabel(edit_->BoundsRect(), label_->Width(), label_->Height(), position_, spacing_);
+  label_->SetBounds(at.X, at.Y, label_->Width(), label_->Height());
+}
+
+void TEditLabelAttachment::SetParent(TWinControl* parent) {
+  if (label_) label_->SetParent(parent);
+}
+
+void TEditLabelAttachment::SetEnabled(bool value) {
+  if (label_) label_->SetEnabled(value);
+}
+
+void TEditLabelAttachment::SetVisible(bool value) {
+  if (label_) label_->SetVisible(value);
+}
+
+void TEditLabelAttachment::Removed(TComponent* component) {
+  if (component == label_) label_ = nullptr;
+}
+
 // TQxDBEdit
 
-TQxDBEdit::TQxDBEdit(TComponent* owner) : TCustomMaskEdit(owner), label_(MakeEditLabel(this)) {}
-
-AnsiString TQxDBEdit::Caption() const { return label_ ? label_->Caption() : AnsiString(); }
+TQxDBEdit::TQxDBEdit(TComponent* owner) : TCustomMaskEdit(owner), label_(this) {}
 
 void TQxDBEdit::SetCaption(const AnsiString& value) {
-  if (!label_) return;
-  label_->SetCaption(value);
+  if (!label_.Label()) return;
+  label_.SetCaption(value);
   PlaceAttachments();
 }
 
 void TQxDBEdit::SetLabelPosition(TLabelPosition value) {
-  labelPosition_ = value;
+  label_.SetPosition(value);
   PlaceAttachments();
 }
 
 void TQxDBEdit::SetLabelSpacing(int value) {
   if (value < 0) return;
-  labelSpacing_ = value;
+  label_.SetSpacing(value);
   PlaceAttachments();
 }
 
@@ -75,18 +93,18 @@ void TQxDBEdit::SetDataField(const AnsiString& value) {
 
 void TQxDBEdit::SetParent(TWinControl* parent) {
   TCustomMaskEdit::SetParent(parent);
-  if (label_) label_->SetParent(parent);
+  label_.SetParent(parent);
   PlaceAttachments();
 }
 
 void TQxDBEdit::SetEnabled(bool value) {
   TCustomMaskEdit::SetEnabled(value);
-  if (label_) label_->SetEnabled(value);
+  label_.SetEnabled(value);
 }
 
 void TQxDBEdit::SetVisible(bool value) {
   TCustomMaskEdit::SetVisible(value);
-  if (label_) label_->SetVisible(value);
+  label_.SetVisible(value);
 }
 
 void TQxDBEdit::BoundsChanged(bool moved, bool resized) {
@@ -94,11 +112,11 @@ void TQxDBEdit::BoundsChanged(bool moved, bool resized) {
   PlaceAttachments();
 }
 
-void TQxDBEdit::PlaceAttachments() { PlaceLabel(label_, *this, labelPosition_, labelSpacing_); }
+void TQxDBEdit::PlaceAttachments() { label_.Place(); }
 
 void TQxDBEdit::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove) {
-    if (component == label_) label_ = nullptr;
+    label_.Removed(component);
     if (component == dataSource_) dataSource_ = nullptr;
   }
   TCustomMaskEdit::Notification(component, operation);
@@ -163,50 +181,47 @@ void TQxBtnDBEdit::Notification(TComponent* component, TOperation operation) {
 
 // TQxEdit
 
-TQxEdit::TQxEdit(TComponent* owner) : TCustomEdit(owner), label_(MakeEditLabel(this)) {}
-
-AnsiString TQxEdit::Caption() const { return label_ ? label_->Caption() : AnsiString(); }
+TQxEdit::TQxEdit(TComponent* owner) : TCustomEdit(owner), label_(this) {}
 
 void TQxEdit::SetCaption(const AnsiString& value) {
-  if (!label_) return;
-  label_->SetCaption(value);
-  PlaceLabel(label_, *this, labelPosition_, labelSpacing_);
+  label_.SetCaption(value);
+  label_.Place();
 }
 
 void TQxEdit::SetLabelPosition(TLabelPosition value) {
-  labelPosition_ = value;
-  PlaceLabel(label_, *this, labelPosition_, labelSpacing_);
+  label_.SetPosition(value);
+  label_.Place();
 }
 
 void TQxEdit::SetLabelSpacing(int value) {
   if (value < 0) return;
-  labelSpacing_ = value;
-  PlaceLabel(label_, *this, labelPosition_, labelSpacing_);
+  label_.SetSpacing(value);
+  label_.Place();
 }
 
 void TQxEdit::SetParent(TWinControl* parent) {
   TCustomEdit::SetParent(parent);
-  if (label_) label_->SetParent(parent);
-  PlaceLabel(label_, *this, labelPosition_, labelSpacing_);
+  label_.SetParent(parent);
+  label_.Place();
 }
 
 void TQxEdit::SetEnabled(bool value) {
   TCustomEdit::SetEnabled(value);
-  if (label_) label_->SetEnabled(value);
+  label_.SetEnabled(value);
 }
 
 void TQxEdit::SetVisible(bool value) {
   TCustomEdit::SetVisible(value);
-  if (label_) label_->SetVisible(value);
+  label_.SetVisible(value);
 }
 
 void TQxEdit::BoundsChanged(bool moved, bool resized) {
   TCustomEdit::BoundsChanged(moved, resized);
-  PlaceLabel(label_, *this, labelPosition_, labelSpacing_);
+  label_.Place();
 }
 
 void TQxEdit::Notification(TComponent* component, TOperation operation) {
-  if (operation == opRemove && component == label_) label_ = nullptr;
+  if (operation == opRemove) label_.Removed(component);
   TCustomEdit::Notification(component, operation);
 }
 

@@ -10,6 +10,36 @@ class TLabel;
 
 enum TLabelPosition { lpAbove, lpBelow, lpLeft, lpRight };
 
+// The label an edit carries beside itself, owned by the edit: its text, on
+// which side it sits and how far off, and the parent, enabled and visible
+// states it takes over from the edit.
+class TEditLabelAttachment {
+ public:
+  explicit TEditLabelAttachment(TWinControl* edit);
+
+  // Null once the label was freed.
+  TLabel* Label() const { return label_; }
+  // Empty without a label.
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& value);
+  TLabelPosition Position() const { return position_; }
+  void SetPosition(TLabelPosition value) { position_ = value; }
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int value) { spacing_ = value; }
+  void Place() const;
+  void SetParent(TWinControl* parent);
+  void SetEnabled(bool value);
+  void SetVisible(bool value);
+  // The edit's notification that component goes.
+  void Removed(TComponent* component);
+
+ private:
+  TWinControl* edit_;
+  TLabel* label_;
+  TLabelPosition position_ = lpLeft;
+  int spacing_ = 4;
+};
+
 class TQxDBEdit : public TCustomMaskEdit {
   KR_CLASS(TQxDBEdit, TCustomMaskEdit)
 
@@ -17,14 +47,14 @@ class TQxDBEdit : public TCustomMaskEdit {
   explicit TQxDBEdit(TComponent* owner);
 
   // Null once the label was freed.
-  TLabel* EditLabel() const { return label_; }
+  TLabel* EditLabel() const { return label_.Label(); }
   // The label's text; empty without a label. These hide the control's
   // Caption, which for an edit is its text.
-  AnsiString Caption() const;
+  AnsiString Caption() const { return label_.Caption(); }
   void SetCaption(const AnsiString& value);
-  TLabelPosition LabelPosition() const { return labelPosition_; }
+  TLabelPosition LabelPosition() const { return label_.Position(); }
   void SetLabelPosition(TLabelPosition value);
-  int LabelSpacing() const { return labelSpacing_; }
+  int LabelSpacing() const { return label_.Spacing(); }
   // A negative spacing is ignored.
   void SetLabelSpacing(int value);
   TComponent* DataSource() const { return dataSource_; }
@@ -44,9 +74,7 @@ class TQxDBEdit : public TCustomMaskEdit {
   virtual void PlaceAttachments();
 
  private:
-  TLabel* label_;
-  TLabelPosition labelPosition_ = lpLeft;
-  int labelSpacing_ = 4;
+  TEditLabelAttachment label_;
   TComponent* dataSource_ = nullptr;
   AnsiString dataField_;
 };
@@ -91,12 +119,12 @@ class TQxEdit : public TCustomEdit {
 
  public:
   explicit TQxEdit(TComponent* owner);
-  TLabel* EditLabel() const { return label_; }
-  AnsiString Caption() const;
+  TLabel* EditLabel() const { return label_.Label(); }
+  AnsiString Caption() const { return label_.Caption(); }
   void SetCaption(const AnsiString& value);
-  TLabelPosition LabelPosition() const { return labelPosition_; }
+  TLabelPosition LabelPosition() const { return label_.Position(); }
   void SetLabelPosition(TLabelPosition value);
-  int LabelSpacing() const { return labelSpacing_; }
+  int LabelSpacing() const { return label_.Spacing(); }
   void SetLabelSpacing(int value);
 
   void SetParent(TWinControl* parent) override;
@@ -108,9 +136,7 @@ class TQxEdit : public TCustomEdit {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  TLabel* label_;
-  TLabelPosition labelPosition_ = lpLeft;
-  int labelSpacing_ = 4;
+  TEditLabelAttachment label_;
 };
 
 // Where a label of that size goes beside an edit's bounds.

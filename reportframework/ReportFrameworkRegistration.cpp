@@ -1,7 +1,7 @@
 #include "reportframework/ReportFrameworkRegistration.h"
 
-#include "reportframework/GeneConditionCF.h"
 #include "reportframework/EmailSubjectF.h"
+#include "reportframework/GeneConditionCF.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRConvPicF.h"

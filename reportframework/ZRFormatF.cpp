@@ -88,10 +88,6 @@ void SetNoteLines(TfrmZRBaseFmt* layout, TStrings* lines) {
   ShowLines(layout, "lblNote", lines);
 }
 
-void BuildWorkflowRequest(TfrmZRFormat*, const AnsiString&) {}
-
-void TfrmZRFormat::LoadSignOffLines(const AnsiString&) {}
-
 AnsiString TfrmZRFormat::VoucherKey() {
   if (Trim(QRGroup->Expression).empty()) return AnsiString();
   TQREvaluator evaluator;

@@ -122,8 +122,9 @@ void TPrintPDF::DrawBitmap(int32_t x, int32_t y, TBitmap* bitmap) {
   const int32_t height = bitmap->Height();
   // One unit per pixel, so that a page's bitmap covers a page of its size.
   Line(content_, "q");
+  // In 64 bits: a far-off corner must not wrap around onto the page.
   Line(content_, IntToStr(width) + " 0 0 " + IntToStr(height) + " " + IntToStr(x) + " " +
-                     IntToStr(PageHeight - y - height) + " cm");
+                     IntToStr(static_cast<int64_t>(PageHeight) - y - height) + " cm");
   Line(content_, "/Im" + IntToStr(number) + " Do");
   Line(content_, "Q");
 
@@ -157,62 +158,56 @@ void TPrintPDF::EndDoc() {
   const int32_t pageObject = ResourcesObject + 1 + imageCount;
   const int32_t catalogObject = pageObject + 1;
 
+  WriteContent();
+  WriteObject({"<< /Type /Outlines", "/Count 0", ">>"});
+  for (int i = 1; i <= 14; ++i)
+    WriteObject({"<< /Type /Font", "/Subtype /Type1", "/Name /F" + IntToStr(i),
+                 AnsiString("/BaseFont /") + StandardFonts[i - 1], "/Encoding /WinAnsiEncoding", ">>"});
+  WriteObject({"<< /Type /Pages", "/Kids [", Ref(pageObject), "]", "/Count " + IntToStr(pageNumber_), ">>"});
+  WriteResources(imageCount);
+  WriteImages();
+  WriteObject({"<< /Type /Page", "/Parent " + Ref(PagesObject),
+               "/MediaBox [ 0 0 " + IntToStr(PageWidth) + " " + IntToStr(PageHeight) + "]",
+               "/Contents " + Ref(ContentObject), "/Resources " + Ref(ResourcesObject), ">>"});
+  WriteObject({"<< /Type /Catalog", "/Pages " + Ref(PagesObject), "/Outlines " + Ref(OutlinesObject), ">>"});
+  WriteCrossReference(catalogObject);
+
+  open_ = false;
+  AnsiString document;
+  document.swap(file_);
+  if (!WriteFileBytes(FileName, document)) throw EInOutError("Cannot create file \"" + FileName + "\"");
+}
+
+void TPrintPDF::WriteObject(const std::vector<AnsiString>& lines) {
+  AnsiString object;
+  BeginObject(object);
+  for (const AnsiString& line : lines) Line(object, line);
+  EndObject(object);
+  Emit(object);
+}
+
+// The page's content stream, begun with the document, and its length after it.
+void TPrintPDF::WriteContent() {
   AnsiString content = contentHead_ + content_;
   Line(content, "endstream");
   EndObject(content);
   Emit(content);
+  WriteObject({IntToStr(static_cast<int64_t>(content_.size()))});
+}
 
-  AnsiString length;
-  BeginObject(length);
-  Line(length, IntToStr(static_cast<int64_t>(content_.size())));
-  EndObject(length);
-  Emit(length);
+void TPrintPDF::WriteResources(int32_t imageCount) {
+  std::vector<AnsiString> lines = {"<< /ProcSet [ /PDF /Text /ImageC]", "/XObject << "};
+  for (int i = 1; i <= imageCount; ++i) lines.push_back("/Im" + IntToStr(i) + " " + Ref(ResourcesObject + i));
+  lines.push_back(">>");
+  lines.push_back("/Font << ");
+  for (int i = 1; i <= 14; ++i) lines.push_back("/F" + IntToStr(i) + " " + Ref(FirstFontObject - 1 + i) + " ");
+  lines.push_back(">>");
+  lines.push_back(">>");
+  WriteObject(lines);
+}
 
-  AnsiString outlines;
-  BeginObject(outlines);
-  Line(outlines, "<< /Type /Outlines");
-  Line(outlines, "/Count 0");
-  Line(outlines, ">>");
-  EndObject(outlines);
-  Emit(outlines);
-
-  for (int i = 1; i <= 14; ++i) {
-    AnsiString font;
-    BeginObject(font);
-    Line(font, "<< /Type /Font");
-    Line(font, "/Subtype /Type1");
-    Line(font, "/Name /F" + IntToStr(i));
-    Line(font, AnsiString("/BaseFont /") + StandardFonts[i - 1]);
-    Line(font, "/Encoding /WinAnsiEncoding");
-    Line(font, ">>");
-    EndObject(font);
-    Emit(font);
-  }
-
-  AnsiString pages;
-  BeginObject(pages);
-  Line(pages, "<< /Type /Pages");
-  Line(pages, "/Kids [");
-  Line(pages, Ref(pageObject));
-  Line(pages, "]");
-  Line(pages, "/Count " + IntToStr(pageNumber_));
-  Line(pages, ">>");
-  EndObject(pages);
-  Emit(pages);
-
-  AnsiString resources;
-  BeginObject(resources);
-  Line(resources, "<< /ProcSet [ /PDF /Text /ImageC]");
-  Line(resources, "/XObject << ");
-  for (int i = 1; i <= imageCount; ++i) Line(resources, "/Im" + IntToStr(i) + " " + Ref(ResourcesObject + i));
-  Line(resources, ">>");
-  Line(resources, "/Font << ");
-  for (int i = 1; i <= 14; ++i) Line(resources, "/F" + IntToStr(i) + " " + Ref(FirstFontObject - 1 + i) + " ");
-  Line(resources, ">>");
-  Line(resources, ">>");
-  EndObject(resources);
-  Emit(resources);
-
+// Each staged image is released as soon as it is written.
+void TPrintPDF::WriteImages() {
   for (AnsiString& staged : images_) {
     AnsiString image;
     BeginObject(image);
@@ -224,27 +219,9 @@ void TPrintPDF::EndDoc() {
     Emit(image);
   }
   images_.clear();
+}
 
-  AnsiString page;
-  BeginObject(page);
-  Line(page, "<< /Type /Page");
-  Line(page, "/Parent " + Ref(PagesObject));
-  Line(page, "/MediaBox [ 0 0 " + IntToStr(PageWidth) + " " + IntToStr(PageHeight) + "]");
-  Line(page, "/Contents " + Ref(ContentObject));
-  Line(page, "/Resources " + Ref(ResourcesObject));
-  Line(page, ">>");
-  EndObject(page);
-  Emit(page);
-
-  AnsiString catalog;
-  BeginObject(catalog);
-  Line(catalog, "<< /Type /Catalog");
-  Line(catalog, "/Pages " + Ref(PagesObject));
-  Line(catalog, "/Outlines " + Ref(OutlinesObject));
-  Line(catalog, ">>");
-  EndObject(catalog);
-  Emit(catalog);
-
+void TPrintPDF::WriteCrossReference(int32_t catalogObject) {
   const auto xref = static_cast<int64_t>(file_.size());
   Line(file_, "xref");
   Line(file_, "0 " + IntToStr(catalogObject + 1));
@@ -262,11 +239,6 @@ void TPrintPDF::EndDoc() {
   Line(file_, "startxref");
   Line(file_, IntToStr(xref));
   Line(file_, "%%EOF");
-
-  open_ = false;
-  AnsiString document;
-  document.swap(file_);
-  if (!WriteFileBytes(FileName, document)) throw EInOutError("Cannot create file \"" + FileName + "\"");
 }
 
 void RegisterLibPDFClasses() {

@@ -62,6 +62,13 @@ class TPrintPDF : public TComponent {
   void EndObject(AnsiString& to);
   // Appends an object to the file and records where it starts.
   void Emit(const AnsiString& object);
+  // Emits the next object with these lines between its header and its end.
+  void WriteObject(const std::vector<AnsiString>& lines);
+  // EndDoc's steps, in the order the objects are numbered.
+  void WriteContent();
+  void WriteResources(int32_t imageCount);
+  void WriteImages();
+  void WriteCrossReference(int32_t catalogObject);
   void RequireDocument() const;
 
   int32_t pageNumber_ = 0;

@@ -181,374 +181,456 @@ const std::vector<AnsiString>& OrderRemarks() {
   return remarks;
 }
 
+struct TDocType {
+  AnsiString Code, Name, Kind;
+  int Weight;
+};
+
+// What the lines, plans and sign-offs of a work order take from its header.
+struct TWorkOrderHead {
+  AnsiString Type, Number, Date, Creator, Group, Status;
+  bool Outsourced;
+  int Day, StartDay, EndDay;
+  double Quantity;
+};
+
+// One company's demo data, written table family by table family. The random
+// draws keep their order, so a seed always gives the same company.
+class TDemoCompany {
+ public:
+  TDemoCompany(TStorage& storage, const TDemoOptions& options)
+      : storage_(storage),
+        options_(options),
+        random_(options.Seed),
+        db_(options.CompanyDB),
+        sys_(storage.SystemSchema()),
+        schema_(storage.CompanySchema(options.CompanyDB)),
+        company_(options.CompanyID) {}
+
+  void ClearCompany();
+  void WritePrograms();
+  void WriteBasicData();
+  void WritePartners();
+  void WriteItems();
+  void WriteCompanyUsersAndRights();
+  void WriteDocumentTypes();
+  void WriteCustomerOrders();
+  void WriteWorkOrders();
+  const TDemoSummary& Summary() const { return summary_; }
+
+ private:
+  void WriteMaterialLines(TInserter& lines, const TWorkOrderHead& head);
+  void WriteDailyPlans(TInserter& plans, const TWorkOrderHead& head);
+  void WriteSignOffs(TInserter& signOffs, const TWorkOrderHead& head);
+  void Run(const AnsiString& sql, const std::vector<Variant>& values) {
+    storage_.Execute(TranslateClientSql(sql, schema_, storage_.Dialect()).Text, values);
+  }
+  // With record, the columns every record carries follow the table's own.
+  std::unique_ptr<TInserter> Inserter(const char* table, std::vector<AnsiString> columns, bool record = false) {
+    if (record)
+      for (const char* column : {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "FLAG"}) columns.push_back(column);
+    bool system = FindTable(table)->Home == TTableHome::System;
+    return std::make_unique<TInserter>(storage_, system ? sys_ : schema_, table, columns);
+  }
+  std::vector<Variant> Record(std::vector<Variant> values, const AnsiString& creator = "DS",
+                              const AnsiString& group = "G00", const AnsiString& date = "20240102") {
+    for (Variant value : {W(company_), W(creator), W(group), W(date), I(1)}) values.push_back(value);
+    return values;
+  }
+
+  TStorage& storage_;
+  const TDemoOptions& options_;
+  TDemoRandom random_;
+  TDemoSummary summary_;
+  const AnsiString db_, sys_, schema_, company_;
+
+  const std::vector<std::pair<AnsiString, AnsiString>> centres_{{"A01", "01"}, {"A02", "01"}, {"A03", "01"},
+                                                                {"A04", "02"}, {"B01", "01"}, {"B02", "02"},
+                                                                {"B03", "02"}, {"C01", "03"}};
+  const std::vector<AnsiString> centreNames_{"冲压车间", "焊接车间", "机加工车间", "表面处理车间",
+                                             "装配一线", "装配二线", "包装车间",   "注塑车间"};
+  const std::vector<AnsiString> processes_{"0010", "0020", "0030", "0040", "0050", "0060", "0070", "0080"};
+  const std::vector<AnsiString> processNames_{"下料", "冲压成型", "折弯", "焊接", "抛光", "喷涂", "组装", "包装"};
+  const std::vector<AnsiString> projects_{"PRJ2401", "PRJ2402", "PRJ2403"};
+  const std::vector<std::tuple<AnsiString, AnsiString, AnsiString>> customers_{
+      {"C001", "鼎盛贸易", "上海鼎盛国际贸易有限公司"}, {"C002", "美佳家居", "广州美佳家居用品有限公司"},
+      {"C003", "悦达厨具", "杭州悦达厨具有限公司"},     {"C004", "HOMEWELL", "Homewell Trading GmbH"},
+      {"C005", "佳美日用", "青岛佳美日用品有限公司"},   {"C006", "NORDIC", "Nordic Living AB"},
+      {"C007", "京华百货", "北京京华百货有限公司"},     {"C008", "福瑞电器", "佛山福瑞电器有限公司"}};
+  const std::vector<TDocType> docTypes_{{"5101", "厂内工单", "51", 50},
+                                        {"5102", "返工工单", "51", 10},
+                                        {"5103", "试制工单", "51", 10},
+                                        {"5201", "委外工单", "52", 25},
+                                        {"5202", "委外返工单", "52", 5}};
+  const std::vector<TItem> products_ = Products(), materials_ = Materials();
+  std::map<AnsiString, bool> configured_;
+  std::vector<TOrderLine> orderLines_;
+};
+
+// Every company table emptied, and the company entered in the system tables.
+void TDemoCompany::ClearCompany() {
+  for (const TTableDef& table : SchemaTables())
+    if (table.Home == TTableHome::Company) Run("DELETE FROM $$" + table.Name, {});
+  Run("DELETE FROM " + sys_ + ".SYSCOMPANY WHERE CP001 = ?", {W(company_)});
+  Run("INSERT INTO " + sys_ + ".SYSCOMPANY (CP001, CP002, CP003) VALUES (?, ?, ?)",
+      {W(company_), W(db_), W("苏州瑞锦精密制造有限公司")});
+}
+
+void TDemoCompany::WritePrograms() {
+  Run("DELETE FROM " + sys_ + ".ADMMB", {});
+  auto programs = Inserter("ADMMB", {"MB001", "MB002", "MB003", "MB006", "MB009"});
+  programs->Add({W("KROP19"), W("工单打印"), W("MOC"), W("N"), W("Work Order Print")});
+  programs->Add({W("MOCI02"), W("工单建立作业"), W("MOC"), W("Y"), W("Work Order Entry")});
+  programs->Add({W("COPI06"), W("客户订单建立作业"), W("COP"), W("Y"), W("Customer Order Entry")});
+}
+
+// Factories, warehouses, work centres, processes, currencies, departments, taxes and projects.
+void TDemoCompany::WriteBasicData() {
+  auto factories = Inserter("CMSMB", {"MB001", "MB002", "MB003"}, true);
+  factories->Add(Record({W("01"), W("苏州总厂"), W("江苏省苏州市工业园区星湖街328号")}));
+  factories->Add(Record({W("02"), W("昆山分厂"), W("江苏省昆山市经济开发区前进东路88号")}));
+  factories->Add(Record({W("03"), W("无锡分厂"), W("江苏省无锡市新吴区长江路56号")}));
+  auto warehouses = Inserter("CMSMC", {"MC001", "MC002", "MC003"}, true);
+  for (auto [code, name, factory] :
+       std::vector<std::tuple<const char*, const char*, const char*>>{{"W01", "原材料仓", "01"},
+                                                                      {"W02", "五金件仓", "01"},
+                                                                      {"W03", "半成品仓", "01"},
+                                                                      {"W04", "成品仓", "01"},
+                                                                      {"W05", "包材仓", "02"},
+                                                                      {"W06", "委外仓", "03"}})
+    warehouses->Add(Record({W(code), W(name), W(factory)}));
+  auto workCentres = Inserter("CMSMD", {"MD001", "MD002", "MD003"}, true);
+  for (size_t i = 0; i < centres_.size(); ++i)
+    workCentres->Add(Record({W(centres_[i].first), W(centreNames_[i]), W(centres_[i].second)}));
+  auto processTable = Inserter("CMSMW", {"MW001", "MW002"}, true);
+  for (size_t i = 0; i < processes_.size(); ++i) processTable->Add(Record({W(processes_[i]), W(processNames_[i])}));
+  auto currencies = Inserter("CMSMF", {"MF001", "MF002", "MF003", "MF004"}, true);
+  currencies->Add(Record({W("RMB"), W("人民币"), I(4), I(2)}));
+  currencies->Add(Record({W("USD"), W("美元"), I(4), I(2)}));
+  auto departments = Inserter("CMSME", {"ME001", "ME002"}, true);
+  for (auto [code, name] : std::vector<std::pair<const char*, const char*>>{
+           {"D01", "生产部"}, {"D02", "采购部"}, {"D03", "品管部"}, {"D04", "业务部"}})
+    departments->Add(Record({W(code), W(name)}));
+  auto taxes = Inserter("CMSNA", {"NA001", "NA002", "NA003", "NA004"}, true);
+  taxes->Add(Record({W("1"), W("T13"), W("增值税13%"), N(0.13)}));
+  taxes->Add(Record({W("1"), W("T09"), W("增值税9%"), N(0.09)}));
+  taxes->Add(Record({W("1"), W("T00"), W("零税率"), N(0)}));
+  auto projectTable = Inserter("CMSNO", {"NO001", "NO002"}, true);
+  projectTable->Add(Record({W("PRJ2401"), W("2024春季新品开发")}));
+  projectTable->Add(Record({W("PRJ2402"), W("出口欧洲订单专案")}));
+  projectTable->Add(Record({W("PRJ2403"), W("降本增效专案")}));
+}
+
+// Suppliers and customers.
+void TDemoCompany::WritePartners() {
+  auto suppliers =
+      Inserter("PURMA", {"MA001", "MA002", "MA003", "MA008", "MA010", "MA011", "MA013", "MA014", "MA046"}, true);
+  for (const TSupplier& s : Suppliers())
+    suppliers->Add(Record(
+        {W(s.Code), W(s.Short), W(s.Full), W(s.Tel), W(s.Fax), W(s.Mail), W(s.Contact), W(s.Address), W("215000")}));
+  auto customerTable = Inserter("COPMA", {"MA001", "MA002", "MA003"}, true);
+  for (const auto& [code, name, full] : customers_) customerTable->Add(Record({W(code), W(name), W(full)}));
+}
+
+// Products, materials and the configurations of products.
+void TDemoCompany::WriteItems() {
+  auto items = Inserter("INVMB", {"MB001", "MB002", "MB003", "MB004", "MB025", "MB029"}, true);
+  for (const TItem& item : products_)
+    items->Add(Record({W(item.Code), W(item.Name), W(item.Model), W(item.Unit), W("M"), W("DWG-" + item.Code)}));
+  for (const TItem& item : materials_)
+    items->Add(Record({W(item.Code), W(item.Name), W(item.Model), W(item.Unit), W("P"), W("")}));
+  auto configs = Inserter("COPTQ", {"TQ001", "TQ002", "TQ003"}, true);
+  for (size_t i = 0; i < products_.size(); i += 3) {
+    configs->Add(Record({W(products_[i].Code), W("CFG01"), W("标准配置：杯盖+密封圈+彩盒")}));
+    configured_[products_[i].Code] = true;
+  }
+}
+
+// The company row, program settings, notes, users and rights.
+void TDemoCompany::WriteCompanyUsersAndRights() {
+  auto companyRow = Inserter("CMSML", {"ML001", "ML002", "ML003", "ML004", "ML005", "ML006"}, true);
+  companyRow->Add(Record({W(company_), W("瑞锦精密"), W("苏州瑞锦精密制造有限公司"),
+                          W("江苏省苏州市工业园区星湖街328号"), W("0512-62880000"), W("0512-62880001")}));
+  auto settings = Inserter("CMSMT", {"MT001", "MT002", "MT003", "MT008", "MT009", "MT014"}, true);
+  settings->Add(Record({W("KROP19"), W("01"), W("Y"), W("01"), W("Y"), W("")}));
+  auto notes = Inserter("CMSMS", {"MS001", "MS002", "MS003", "MS004", "MS005", "MS006"}, true);
+  notes->Add(Record({W("1"), W("01"), W("工单备注"), W("1.请按工艺要求生产，首件须经品管确认。"),
+                     W("2.领料时请核对品号、规格及数量。"), W("3.完工后请及时办理入库。")}));
+  notes->Add(Record({W("2"), W("01"), W("工单签核"), W("制单："), W("审核："), W("核准：")}));
+  auto userTable = Inserter("ADMMF", {"MF001", "MF002", "MF004", "MF005"}, true);
+  for (const TUser& user : Users())
+    userTable->Add(Record({W(user.Id), W(user.Name), W(user.Group), W(user.Id == "DS" ? "Y" : "N")}));
+  auto rights = Inserter("ADMRT", {"RT001", "RT002", "RT003"}, true);
+  rights->Add(Record({W("U001"), W("*"), W("YYYYYYYY")}));
+  rights->Add(Record({W("G01"), W("*"), W("YYYYYYYY")}));
+  rights->Add(Record({W("U002"), W("*"), W("YYYYYYYN")}));
+  rights->Add(Record({W("G03"), W("KROP19"), W("YNNYYYYN")}));
+  auto dataRights = Inserter("ADMDR", {"DR001", "DR002", "DR003", "DR004"}, true);
+  dataRights->Add(Record({W("U003"), W("MOCTA"), W("MOCTA.TA019='01'"), W("0001")}));
+}
+
+// Document types and their workflow registration.
+void TDemoCompany::WriteDocumentTypes() {
+  auto typeTable = Inserter("CMSMQ", {"MQ001", "MQ002", "MQ003", "MQ017"}, true);
+  for (const TDocType& type : docTypes_)
+    typeTable->Add(Record({W(type.Code), W(type.Name), W(type.Kind), W(type.Kind == "51" ? "1" : "2")}));
+  auto flowTable = Inserter("ADMMQ", {"MQ001", "MQ002", "MQ003"}, true);
+  auto serviceTable = Inserter("WXSMC", {"MC001", "MC002", "MC003"}, true);
+  for (const char* type : {"5101", "5201"}) {
+    flowTable->Add(Record({W("WF01"), W(type), W("工单签核流程")}));
+    serviceTable->Add(Record({W("WF01"), W(type), W("工单签核流程")}));
+  }
+}
+
+// Customer orders with remarks and shipping marks.
+void TDemoCompany::WriteCustomerOrders() {
+  const std::vector<AnsiString> frontMarks{
+      "DS\r\nMADE IN CHINA\r\nC/NO.: 1-UP", "HOMEWELL\r\nHAMBURG\r\nMADE IN CHINA\r\nC/NO.: 1-UP",
+      "美佳家居\r\n广州\r\n箱号：1-UP", "NORDIC LIVING\r\nSTOCKHOLM\r\nC/NO.: 1-UP", "N/M"};
+  int customerOrders = std::max(1, options_.Orders / 3);
+  auto orderHeads = Inserter(
+      "COPTC",
+      {"TC001", "TC002", "TC003", "TC004", "TC012", "TC015", "TC052", "TC053", "TC054", "TC055", "TC056", "TC057"},
+      true);
+  auto orderRows = Inserter("COPTD", {"TD001", "TD002", "TD003", "TD004", "TD008", "TD013", "TD014"}, true);
+  auto customerItems = Inserter("COPMG", {"MG001", "MG002", "MG003", "MG005", "MG006"}, true);
+  std::map<std::pair<AnsiString, AnsiString>, AnsiString> customerItemCodes;
+  for (int c = 0; c < customerOrders; ++c) {
+    int day = c * 330 / customerOrders;
+    AnsiString number = DayText(day) + Pad(c % 1000 + 1, 3);
+    const auto& [customer, shortName, fullName] = random_.Pick(customers_);
+    const TItem& product = random_.Pick(products_);
+    int lines = random_.Between(1, 3);
+    AnsiString side =
+        "品名：" + product.Name + "\r\n规格：" + product.Model + "\r\n数量：24 PCS\r\n毛重/净重：8.5/7.2 KG";
+    orderHeads->Add(Record(
+        {W("2201"), W(number), W(DayText(day)), W(customer), W("PO-" + customer + "-" + Pad(c + 1, 5)),
+         W(random_.Pick(std::vector<AnsiString>{"", "请于月底前交货", "分两批出货，首批占60%", "外箱需贴防潮标签",
+                                                "客户验货后出货"})),
+         W(random_.Chance(40) ? "彩盒印刷以客户确认稿为准" : ""), W(random_.Chance(30) ? "需附出货检验报告" : ""),
+         W(random_.Chance(20) ? "托盘出货，每托不超过1.2米" : ""), W(random_.Chance(20) ? "唛头需中英文对照" : ""),
+         W(random_.Pick(frontMarks)), W(random_.Chance(80) ? side : "")},
+        "U001", "G01", DayText(day)));
+    for (int l = 0; l < lines; ++l) {
+      const TItem& item = l == 0 ? product : random_.Pick(products_);
+      auto key = std::make_pair(AnsiString(customer), item.Code);
+      if (!customerItemCodes.count(key)) {
+        AnsiString code = customer + "-" + item.Code.substr(1);
+        customerItemCodes[key] = code;
+        customerItems->Add(Record({W(customer), W(item.Code), W(code), W(item.Name), W(item.Model)}));
+      }
+      AnsiString seq = Pad(l + 1, 4);
+      orderRows->Add(Record({W("2201"), W(number), W(seq), W(item.Code), N(random_.Between(10, 200) * 24),
+                             W(DayText(day + random_.Between(20, 60))), W(customerItemCodes[key])},
+                            "U001", "G01", DayText(day)));
+      orderLines_.push_back({"2201", number, seq, item.Code, customer});
+    }
+  }
+  summary_.CustomerOrders = customerOrders;
+}
+
+// Work orders, their material lines, daily plans and sign-offs.
+void TDemoCompany::WriteWorkOrders() {
+  std::vector<AnsiString> moctaColumns{"TA001", "TA002", "TA003", "TA004", "TA005", "TA006", "TA007", "TA009", "TA010",
+                                       "TA011", "TA013", "TA015", "TA019", "TA020", "TA021", "TA022", "TA023", "TA024",
+                                       "TA025", "TA026", "TA027", "TA028", "TA029", "TA030", "TA031", "TA032", "TA034",
+                                       "TA035", "TA040", "TA041", "TA042", "TA043", "TA044", "TA045", "TA048", "TA049",
+                                       "TA055", "TA057", "TA058", "TA064", "TA071", "TA072", "TA073", "TA083", "TAC01",
+                                       "UDF01", "UDF02", "UDF51", "TA200"};
+  auto orders = Inserter("MOCTA", moctaColumns, true);
+  auto lines = Inserter("MOCTB",
+                        {"TB001", "TB002", "TB003", "TB004", "TB005", "TB006", "TB007", "TB009", "TB011", "TB012",
+                         "TB013", "TB015", "TB017", "TB027", "TBC03", "UDF01", "UDF51"},
+                        true);
+  auto plans = Inserter("MOCTY", {"TY001", "TY002", "TY003", "TY004", "TY005", "TY007", "TY008"}, true);
+  auto signOffs = Inserter("WXSIGN",
+                           {"SG001", "SG002", "SG005", "SG006", "SG007", "SG008", "SG009", "SG010", "SG011", "SG012",
+                            "SG013", "SG014", "SG015", "SG016", "SG017", "SG018"},
+                           true);
+  int totalWeight = 0;
+  for (const TDocType& type : docTypes_) totalWeight += type.Weight;
+  std::map<AnsiString, int> sequence;
+  std::map<AnsiString, std::vector<AnsiString>> finished;  // numbers of 5101 and 5201 for rework orders
+  const std::vector<AnsiString> creators{"U001", "U002", "U004"};
+  for (int o = 0; o < options_.Orders; ++o) {
+    int pick = random_.Between(1, totalWeight);
+    const TDocType* type = &docTypes_[0];
+    for (const TDocType& candidate : docTypes_)
+      if ((pick -= candidate.Weight) <= 0) {
+        type = &candidate;
+        break;
+      }
+    bool outsourced = type->Kind == "52";
+    int day = static_cast<int>(static_cast<int64_t>(o) * 360 / std::max(1, options_.Orders));
+    AnsiString date = DayText(day);
+    int seq = ++sequence[type->Code + date];
+    AnsiString number = date + Pad(seq, 3);
+    int startDay = day + random_.Between(1, 5), endDay = startDay + random_.Between(0, 9);
+
+    const TOrderLine* link = random_.Chance(55) && !orderLines_.empty() ? &random_.Pick(orderLines_) : nullptr;
+    const TItem* product = &random_.Pick(products_);
+    if (link)
+      for (const TItem& item : products_)
+        if (item.Code == link->Product) product = &item;
+    int approval = random_.Between(1, 100);
+    AnsiString approved = approval <= 70 ? "Y" : approval <= 95 ? "N" : "V";
+    AnsiString status = approved == "Y" ? random_.Pick(std::vector<AnsiString>{"1", "2", "3", "3", "Y", "y"}) : "1";
+    int printed = approved == "Y" && random_.Chance(50) ? random_.Between(1, 3) : 0;
+    double quantity = random_.Between(2, 100) * 50;
+    AnsiString currency = "RMB";
+    double rate = 1;
+    if (outsourced && random_.Chance(10)) {
+      currency = random_.Chance(50) ? "USD" : "HKD";  // HKD has no currency row
+      rate = currency == "USD" ? 7.1 : 0.91;
+    }
+    AnsiString source, sourceNumber;
+    AnsiString parentType = outsourced ? "5201" : "5101";
+    if ((type->Code == "5102" || type->Code == "5202") && !finished[parentType].empty()) {
+      source = parentType;
+      sourceNumber = random_.Pick(finished[parentType]);
+    }
+    const AnsiString& creator = random_.Pick(creators);
+    AnsiString group = creator == "U002" ? "G02" : "G01";
+    orders->Add(Record({W(type->Code),
+                        W(number),
+                        W(date),
+                        W(date),
+                        W("0001"),
+                        W(product->Code),
+                        W(product->Unit),
+                        W(DayText(startDay)),
+                        W(DayText(endDay)),
+                        W(status),
+                        W(approved),
+                        N(quantity),
+                        W(random_.Pick(std::vector<AnsiString>{"01", "01", "02", "03"})),
+                        W(random_.Chance(70) ? "W04" : "W03"),
+                        W(outsourced ? "" : random_.Pick(centres_).first),
+                        N(outsourced ? Round(random_.Between(50, 3000) / 100.0, 2) : 0.0),
+                        W(outsourced && random_.Chance(15) ? "SET" : product->Unit),
+                        W(source),
+                        W(sourceNumber),
+                        W(link ? link->Type : ""),
+                        W(link ? link->Number : ""),
+                        W(link ? link->Seq : ""),
+                        W(random_.Pick(OrderRemarks())),
+                        W(outsourced ? "2" : "1"),
+                        I(printed),
+                        W(outsourced ? random_.Pick(Suppliers()).Code : ""),
+                        W(product->Name),
+                        W(product->Model),
+                        W(approved == "Y" ? DayText(day + random_.Between(0, 2)) : ""),
+                        W(approved == "Y" ? "U001" : ""),
+                        W(currency),
+                        N(rate),
+                        W(random_.Chance(10) ? "Y" : "N"),
+                        N(Round(quantity / 24, 0)),
+                        W("箱"),
+                        W(approved == "Y" ? "3" : "N"),
+                        W(outsourced ? "2" : "1"),
+                        W("L" + number),
+                        W(random_.Chance(20) ? "沿用上批次工艺参数" : ""),
+                        W("D01"),
+                        W("T13"),
+                        N(0.13),
+                        W(configured_.count(product->Code) ? "CFG01" : ""),
+                        W(random_.Chance(20) ? random_.Pick(projects_) : ""),
+                        W("2"),
+                        W(random_.Chance(15) ? "客户要求：每箱附合格证" : ""),
+                        W(random_.Chance(30) ? "LOT-" + number : ""),
+                        N(random_.Chance(25) ? random_.Between(1, 20) * 5 : 0),
+                        I(outsourced && approved == "Y" ? o % 3 : 0)},
+                       creator, group, date));
+    if (type->Code == parentType) finished[parentType].push_back(number);
+
+    const TWorkOrderHead head{type->Code, number, date,     creator, group,   status,
+                              outsourced, day,    startDay, endDay,  quantity};
+    WriteMaterialLines(*lines, head);
+    WriteDailyPlans(*plans, head);
+    if (approved == "Y" && (type->Code == "5101" || type->Code == "5201")) WriteSignOffs(*signOffs, head);
+  }
+  summary_.Orders = options_.Orders;
+}
+
+void TDemoCompany::WriteMaterialLines(TInserter& lines, const TWorkOrderHead& head) {
+  int materialCount = random_.Between(1, 30);
+  std::vector<size_t> chosen;
+  while (static_cast<int>(chosen.size()) < materialCount) {
+    size_t m = static_cast<size_t>(random_.Between(0, static_cast<int>(materials_.size()) - 1));
+    if (std::find(chosen.begin(), chosen.end(), m) == chosen.end()) chosen.push_back(m);
+  }
+  for (size_t m : chosen) {
+    const TItem& material = materials_[m];
+    double need = Round(head.Quantity * random_.Between(1, 300) / 100.0, 3);
+    double issued = head.Status == "1"                         ? 0
+                    : head.Status == "2" || head.Status == "3" ? Round(need * random_.Between(30, 100) / 100.0, 3)
+                                                               : need;
+    AnsiString kind = head.Outsourced && random_.Chance(30) ? "3" : random_.Chance(85) ? "1" : "2";
+    lines.Add(Record(
+        {W(head.Type), W(head.Number), W(material.Code), N(need), N(issued), W(random_.Pick(processes_)),
+         W(material.Unit), W(random_.Pick(std::vector<AnsiString>{"W01", "W02", "W05"})), W(kind), W(material.Name),
+         W(material.Model), W(DayText(head.StartDay)), W(random_.Chance(10) ? "注意批次一致" : ""),
+         N(Round(need * 0.95, 3)), W("2"), W(random_.Chance(20) ? "炉号" + Pad(random_.Between(1, 999), 3) : ""),
+         N(random_.Chance(20) ? Round(need * 0.02, 3) : 0)},
+        head.Creator, head.Group, head.Date));
+  }
+  summary_.MaterialLines += materialCount;
+}
+
+void TDemoCompany::WriteDailyPlans(TInserter& plans, const TWorkOrderHead& head) {
+  int days = std::min(head.EndDay - head.StartDay + 1, 10);
+  for (int d = 0; d < days; ++d) {
+    double share = Round(head.Quantity / days, 0);
+    plans.Add(Record({W(head.Type), W(head.Number), W(DayText(head.StartDay + d)), N(share), N(Round(share / 24, 0)),
+                      W("箱"), W(d == 0 ? "首日需首件确认" : "")},
+                     head.Creator, head.Group, head.Date));
+  }
+  summary_.DailyPlans += days;
+}
+
+// The approved order's three sign-off steps.
+void TDemoCompany::WriteSignOffs(TInserter& signOffs, const TWorkOrderHead& head) {
+  struct TStep {
+    const char* Role;
+    const char* Id;
+    const char* Name;
+    const char* Title;
+    const char* Opinion;
+  };
+  const TStep steps[] = {{"申请人", "", "", "生产计划员", "申请"},
+                         {"部门主管", "U002", "李晓梅", "生产主管", "同意"},
+                         {"核准人", "U001", "王建国", "厂长", "核准"}};
+  int gate = 0;
+  for (const TStep& step : steps) {
+    ++gate;
+    const TUser* signer = nullptr;
+    for (const TUser& user : Users())
+      if (user.Id == (*step.Id ? AnsiString(step.Id) : head.Creator)) signer = &user;
+    AnsiString time = FormatDateTime("yyyy/mm/dd hh:nn:ss", EncodeDate(2024, 1, 2) + head.Day + gate * 0.1 + 0.3);
+    signOffs.Add(Record({W(head.Type), W(head.Number), W(IntToStr(gate)), W("1"), W(Pad(gate, 4)), W(step.Role),
+                         W(time), W(time), W(gate == 3 ? "已核准" : "已签核"), W(signer->Id), W(signer->Name),
+                         W(signer->Id), W(signer->Name), W("D01-0" + IntToStr(gate)), W(step.Title), W(step.Opinion)},
+                        head.Creator, head.Group, head.Date));
+  }
+}
+
 }  // namespace
 
 TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options) {
   if (!IsSqlIdentifier(options.CompanyDB)) throw Exception("Invalid company database name " + options.CompanyDB);
-  TDemoRandom random(options.Seed);
-  TDemoSummary summary;
-  const AnsiString db = options.CompanyDB, sys = storage.SystemSchema();
-  const AnsiString schema = storage.CompanySchema(db);
-  storage.CreateCompany(db);
-  storage.UseCompany(db);
-
-  auto run = [&](const AnsiString& sql, const std::vector<Variant>& values) {
-    storage.Execute(TranslateClientSql(sql, schema, storage.Dialect()).Text, values);
-  };
-  auto inserter = [&](const char* table, std::vector<AnsiString> columns, bool record = false) {
-    if (record)
-      for (const char* column : {"COMPANY", "CREATOR", "USR_GROUP", "CREATE_DATE", "FLAG"}) columns.push_back(column);
-    bool system = FindTable(table)->Home == TTableHome::System;
-    return std::make_unique<TInserter>(storage, system ? sys : schema, table, columns);
-  };
-  const AnsiString company = options.CompanyID;
-  auto record = [&](std::vector<Variant> values, const AnsiString& creator = "DS", const AnsiString& group = "G00",
-                    const AnsiString& date = "20240102") {
-    for (Variant value : {W(company), W(creator), W(group), W(date), I(1)}) values.push_back(value);
-    return values;
-  };
-
+  TDemoCompany demo(storage, options);
+  storage.CreateCompany(options.CompanyDB);
+  storage.UseCompany(options.CompanyDB);
   InTransaction(storage, [&] {
-    for (const TTableDef& table : SchemaTables())
-      if (table.Home == TTableHome::Company) run("DELETE FROM $$" + table.Name, {});
-    run("DELETE FROM " + sys + ".SYSCOMPANY WHERE CP001 = ?", {W(company)});
-    run("INSERT INTO " + sys + ".SYSCOMPANY (CP001, CP002, CP003) VALUES (?, ?, ?)",
-        {W(company), W(db), W("苏州瑞锦精密制造有限公司")});
-    run("DELETE FROM " + sys + ".ADMMB", {});
-    auto programs = inserter("ADMMB", {"MB001", "MB002", "MB003", "MB006", "MB009"});
-    programs->Add({W("KROP19"), W("工单打印"), W("MOC"), W("N"), W("Work Order Print")});
-    programs->Add({W("MOCI02"), W("工单建立作业"), W("MOC"), W("Y"), W("Work Order Entry")});
-    programs->Add({W("COPI06"), W("客户订单建立作业"), W("COP"), W("Y"), W("Customer Order Entry")});
-    programs.reset();
-
-    // Basic data.
-    auto factories = inserter("CMSMB", {"MB001", "MB002", "MB003"}, true);
-    factories->Add(record({W("01"), W("苏州总厂"), W("江苏省苏州市工业园区星湖街328号")}));
-    factories->Add(record({W("02"), W("昆山分厂"), W("江苏省昆山市经济开发区前进东路88号")}));
-    factories->Add(record({W("03"), W("无锡分厂"), W("江苏省无锡市新吴区长江路56号")}));
-    auto warehouses = inserter("CMSMC", {"MC001", "MC002", "MC003"}, true);
-    for (auto [code, name, factory] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{{"W01", "原材料仓", "01"},
-                                                                        {"W02", "五金件仓", "01"},
-                                                                        {"W03", "半成品仓", "01"},
-                                                                        {"W04", "成品仓", "01"},
-                                                                        {"W05", "包材仓", "02"},
-                                                                        {"W06", "委外仓", "03"}})
-      warehouses->Add(record({W(code), W(name), W(factory)}));
-    const std::vector<std::pair<AnsiString, AnsiString>> centres{{"A01", "01"}, {"A02", "01"}, {"A03", "01"},
-                                                                 {"A04", "02"}, {"B01", "01"}, {"B02", "02"},
-                                                                 {"B03", "02"}, {"C01", "03"}};
-    const std::vector<AnsiString> centreNames{"冲压车间", "焊接车间", "机加工车间", "表面处理车间",
-                                              "装配一线", "装配二线", "包装车间",   "注塑车间"};
-    auto workCentres = inserter("CMSMD", {"MD001", "MD002", "MD003"}, true);
-    for (size_t i = 0; i < centres.size(); ++i)
-      workCentres->Add(record({W(centres[i].first), W(centreNames[i]), W(centres[i].second)}));
-    const std::vector<AnsiString> processes{"0010", "0020", "0030", "0040", "0050", "0060", "0070", "0080"};
-    const std::vector<AnsiString> processNames{"下料", "冲压成型", "折弯", "焊接", "抛光", "喷涂", "组装", "包装"};
-    auto processTable = inserter("CMSMW", {"MW001", "MW002"}, true);
-    for (size_t i = 0; i < processes.size(); ++i) processTable->Add(record({W(processes[i]), W(processNames[i])}));
-    auto currencies = inserter("CMSMF", {"MF001", "MF002", "MF003", "MF004"}, true);
-    currencies->Add(record({W("RMB"), W("人民币"), I(4), I(2)}));
-    currencies->Add(record({W("USD"), W("美元"), I(4), I(2)}));
-    auto departments = inserter("CMSME", {"ME001", "ME002"}, true);
-    for (auto [code, name] : std::vector<std::pair<const char*, const char*>>{
-             {"D01", "生产部"}, {"D02", "采购部"}, {"D03", "品管部"}, {"D04", "业务部"}})
-      departments->Add(record({W(code), W(name)}));
-    auto taxes = inserter("CMSNA", {"NA001", "NA002", "NA003", "NA004"}, true);
-    taxes->Add(record({W("1"), W("T13"), W("增值税13%"), N(0.13)}));
-    taxes->Add(record({W("1"), W("T09"), W("增值税9%"), N(0.09)}));
-    taxes->Add(record({W("1"), W("T00"), W("零税率"), N(0)}));
-    const std::vector<AnsiString> projects{"PRJ2401", "PRJ2402", "PRJ2403"};
-    auto projectTable = inserter("CMSNO", {"NO001", "NO002"}, true);
-    projectTable->Add(record({W("PRJ2401"), W("2024春季新品开发")}));
-    projectTable->Add(record({W("PRJ2402"), W("出口欧洲订单专案")}));
-    projectTable->Add(record({W("PRJ2403"), W("降本增效专案")}));
-
-    auto suppliers =
-        inserter("PURMA", {"MA001", "MA002", "MA003", "MA008", "MA010", "MA011", "MA013", "MA014", "MA046"}, true);
-    for (const TSupplier& s : Suppliers())
-      suppliers->Add(record(
-          {W(s.Code), W(s.Short), W(s.Full), W(s.Tel), W(s.Fax), W(s.Mail), W(s.Contact), W(s.Address), W("215000")}));
-    const std::vector<std::tuple<AnsiString, AnsiString, AnsiString>> customers{
-        {"C001", "鼎盛贸易", "上海鼎盛国际贸易有限公司"}, {"C002", "美佳家居", "广州美佳家居用品有限公司"},
-        {"C003", "悦达厨具", "杭州悦达厨具有限公司"},     {"C004", "HOMEWELL", "Homewell Trading GmbH"},
-        {"C005", "佳美日用", "青岛佳美日用品有限公司"},   {"C006", "NORDIC", "Nordic Living AB"},
-        {"C007", "京华百货", "北京京华百货有限公司"},     {"C008", "福瑞电器", "佛山福瑞电器有限公司"}};
-    auto customerTable = inserter("COPMA", {"MA001", "MA002", "MA003"}, true);
-    for (const auto& [code, name, full] : customers) customerTable->Add(record({W(code), W(name), W(full)}));
-
-    std::vector<TItem> products = Products(), materials = Materials();
-    auto items = inserter("INVMB", {"MB001", "MB002", "MB003", "MB004", "MB025", "MB029"}, true);
-    for (const TItem& item : products)
-      items->Add(record({W(item.Code), W(item.Name), W(item.Model), W(item.Unit), W("M"), W("DWG-" + item.Code)}));
-    for (const TItem& item : materials)
-      items->Add(record({W(item.Code), W(item.Name), W(item.Model), W(item.Unit), W("P"), W("")}));
-    std::map<AnsiString, bool> configured;
-    auto configs = inserter("COPTQ", {"TQ001", "TQ002", "TQ003"}, true);
-    for (size_t i = 0; i < products.size(); i += 3) {
-      configs->Add(record({W(products[i].Code), W("CFG01"), W("标准配置：杯盖+密封圈+彩盒")}));
-      configured[products[i].Code] = true;
-    }
-
-    // Company, programs, notes, users and rights.
-    auto companyRow = inserter("CMSML", {"ML001", "ML002", "ML003", "ML004", "ML005", "ML006"}, true);
-    companyRow->Add(record({W(company), W("瑞锦精密"), W("苏州瑞锦精密制造有限公司"),
-                            W("江苏省苏州市工业园区星湖街328号"), W("0512-62880000"), W("0512-62880001")}));
-    auto settings = inserter("CMSMT", {"MT001", "MT002", "MT003", "MT008", "MT009", "MT014"}, true);
-    settings->Add(record({W("KROP19"), W("01"), W("Y"), W("01"), W("Y"), W("")}));
-    auto notes = inserter("CMSMS", {"MS001", "MS002", "MS003", "MS004", "MS005", "MS006"}, true);
-    notes->Add(record({W("1"), W("01"), W("工单备注"), W("1.请按工艺要求生产，首件须经品管确认。"),
-                       W("2.领料时请核对品号、规格及数量。"), W("3.完工后请及时办理入库。")}));
-    notes->Add(record({W("2"), W("01"), W("工单签核"), W("制单："), W("审核："), W("核准：")}));
-    auto userTable = inserter("ADMMF", {"MF001", "MF002", "MF004", "MF005"}, true);
-    for (const TUser& user : Users())
-      userTable->Add(record({W(user.Id), W(user.Name), W(user.Group), W(user.Id == "DS" ? "Y" : "N")}));
-    auto rights = inserter("ADMRT", {"RT001", "RT002", "RT003"}, true);
-    rights->Add(record({W("U001"), W("*"), W("YYYYYYYY")}));
-    rights->Add(record({W("G01"), W("*"), W("YYYYYYYY")}));
-    rights->Add(record({W("U002"), W("*"), W("YYYYYYYN")}));
-    rights->Add(record({W("G03"), W("KROP19"), W("YNNYYYYN")}));
-    auto dataRights = inserter("ADMDR", {"DR001", "DR002", "DR003", "DR004"}, true);
-    dataRights->Add(record({W("U003"), W("MOCTA"), W("MOCTA.TA019='01'"), W("0001")}));
-
-    // Document types and their workflow registration.
-    struct TDocType {
-      AnsiString Code, Name, Kind;
-      int Weight;
-    };
-    const std::vector<TDocType> docTypes{{"5101", "厂内工单", "51", 50},
-                                         {"5102", "返工工单", "51", 10},
-                                         {"5103", "试制工单", "51", 10},
-                                         {"5201", "委外工单", "52", 25},
-                                         {"5202", "委外返工单", "52", 5}};
-    auto typeTable = inserter("CMSMQ", {"MQ001", "MQ002", "MQ003", "MQ017"}, true);
-    for (const TDocType& type : docTypes)
-      typeTable->Add(record({W(type.Code), W(type.Name), W(type.Kind), W(type.Kind == "51" ? "1" : "2")}));
-    auto flowTable = inserter("ADMMQ", {"MQ001", "MQ002", "MQ003"}, true);
-    auto serviceTable = inserter("WXSMC", {"MC001", "MC002", "MC003"}, true);
-    for (const char* type : {"5101", "5201"}) {
-      flowTable->Add(record({W("WF01"), W(type), W("工单签核流程")}));
-      serviceTable->Add(record({W("WF01"), W(type), W("工单签核流程")}));
-    }
-
-    // Customer orders with remarks and shipping marks.
-    const std::vector<AnsiString> frontMarks{
-        "DS\r\nMADE IN CHINA\r\nC/NO.: 1-UP", "HOMEWELL\r\nHAMBURG\r\nMADE IN CHINA\r\nC/NO.: 1-UP",
-        "美佳家居\r\n广州\r\n箱号：1-UP", "NORDIC LIVING\r\nSTOCKHOLM\r\nC/NO.: 1-UP", "N/M"};
-    std::vector<TOrderLine> orderLines;
-    int customerOrders = std::max(1, options.Orders / 3);
-    auto orderHeads = inserter(
-        "COPTC",
-        {"TC001", "TC002", "TC003", "TC004", "TC012", "TC015", "TC052", "TC053", "TC054", "TC055", "TC056", "TC057"},
-        true);
-    auto orderRows = inserter("COPTD", {"TD001", "TD002", "TD003", "TD004", "TD008", "TD013", "TD014"}, true);
-    auto customerItems = inserter("COPMG", {"MG001", "MG002", "MG003", "MG005", "MG006"}, true);
-    std::map<std::pair<AnsiString, AnsiString>, AnsiString> customerItemCodes;
-    for (int c = 0; c < customerOrders; ++c) {
-      int day = c * 330 / customerOrders;
-      AnsiString number = DayText(day) + Pad(c % 1000 + 1, 3);
-      const auto& [customer, shortName, fullName] = random.Pick(customers);
-      const TItem& product = random.Pick(products);
-      int lines = random.Between(1, 3);
-      AnsiString side =
-          "品名：" + product.Name + "\r\n规格：" + product.Model + "\r\n数量：24 PCS\r\n毛重/净重：8.5/7.2 KG";
-      orderHeads->Add(record(
-          {W("2201"), W(number), W(DayText(day)), W(customer), W("PO-" + customer + "-" + Pad(c + 1, 5)),
-           W(random.Pick(std::vector<AnsiString>{"", "请于月底前交货", "分两批出货，首批占60%", "外箱需贴防潮标签",
-                                                 "客户验货后出货"})),
-           W(random.Chance(40) ? "彩盒印刷以客户确认稿为准" : ""), W(random.Chance(30) ? "需附出货检验报告" : ""),
-           W(random.Chance(20) ? "托盘出货，每托不超过1.2米" : ""), W(random.Chance(20) ? "唛头需中英文对照" : ""),
-           W(random.Pick(frontMarks)), W(random.Chance(80) ? side : "")},
-          "U001", "G01", DayText(day)));
-      for (int l = 0; l < lines; ++l) {
-        const TItem& item = l == 0 ? product : random.Pick(products);
-        auto key = std::make_pair(AnsiString(customer), item.Code);
-        if (!customerItemCodes.count(key)) {
-          AnsiString code = customer + "-" + item.Code.substr(1);
-          customerItemCodes[key] = code;
-          customerItems->Add(record({W(customer), W(item.Code), W(code), W(item.Name), W(item.Model)}));
-        }
-        AnsiString seq = Pad(l + 1, 4);
-        orderRows->Add(record({W("2201"), W(number), W(seq), W(item.Code), N(random.Between(10, 200) * 24),
-                               W(DayText(day + random.Between(20, 60))), W(customerItemCodes[key])},
-                              "U001", "G01", DayText(day)));
-        orderLines.push_back({"2201", number, seq, item.Code, customer});
-      }
-    }
-    summary.CustomerOrders = customerOrders;
-
-    // Work orders, their material lines and daily plans.
-    std::vector<AnsiString> moctaColumns{
-        "TA001", "TA002", "TA003", "TA004", "TA005", "TA006", "TA007", "TA009", "TA010", "TA011",
-        "TA013", "TA015", "TA019", "TA020", "TA021", "TA022", "TA023", "TA024", "TA025", "TA026",
-        "TA027", "TA028", "TA029", "TA030", "TA031", "TA032", "TA034", "TA035", "TA040", "TA041",
-        "TA042", "TA043", "TA044", "TA045", "TA048", "TA049", "TA055", "TA057", "TA058", "TA064",
-        "TA071", "TA072", "TA073", "TA083", "TAC01", "UDF01", "UDF02", "UDF51", "TA200"};
-    auto orders = inserter("MOCTA", moctaColumns, true);
-    auto lines = inserter("MOCTB",
-                          {"TB001", "TB002", "TB003", "TB004", "TB005", "TB006", "TB007", "TB009", "TB011", "TB012",
-                           "TB013", "TB015", "TB017", "TB027", "TBC03", "UDF01", "UDF51"},
-                          true);
-    auto plans = inserter("MOCTY", {"TY001", "TY002", "TY003", "TY004", "TY005", "TY007", "TY008"}, true);
-    auto signOffs = inserter("WXSIGN",
-                             {"SG001", "SG002", "SG005", "SG006", "SG007", "SG008", "SG009", "SG010", "SG011", "SG012",
-                              "SG013", "SG014", "SG015", "SG016", "SG017", "SG018"},
-                             true);
-    int totalWeight = 0;
-    for (const TDocType& type : docTypes) totalWeight += type.Weight;
-    std::map<AnsiString, int> sequence;
-    std::map<AnsiString, std::vector<AnsiString>> finished;  // numbers of 5101 and 5201 for rework orders
-    const std::vector<AnsiString> creators{"U001", "U002", "U004"};
-    for (int o = 0; o < options.Orders; ++o) {
-      int pick = random.Between(1, totalWeight);
-      const TDocType* type = &docTypes[0];
-      for (const TDocType& candidate : docTypes)
-        if ((pick -= candidate.Weight) <= 0) {
-          type = &candidate;
-          break;
-        }
-      bool outsourced = type->Kind == "52";
-      int day = static_cast<int>(static_cast<int64_t>(o) * 360 / std::max(1, options.Orders));
-      AnsiString date = DayText(day);
-      int seq = ++sequence[type->Code + date];
-      AnsiString number = date + Pad(seq, 3);
-      int startDay = day + random.Between(1, 5), endDay = startDay + random.Between(0, 9);
-
-      const TOrderLine* link = random.Chance(55) && !orderLines.empty() ? &random.Pick(orderLines) : nullptr;
-      const TItem* product = &random.Pick(products);
-      if (link)
-        for (const TItem& item : products)
-          if (item.Code == link->Product) product = &item;
-      int approval = random.Between(1, 100);
-      AnsiString approved = approval <= 70 ? "Y" : approval <= 95 ? "N" : "V";
-      AnsiString status = approved == "Y" ? random.Pick(std::vector<AnsiString>{"1", "2", "3", "3", "Y", "y"}) : "1";
-      int printed = approved == "Y" && random.Chance(50) ? random.Between(1, 3) : 0;
-      double quantity = random.Between(2, 100) * 50;
-      AnsiString currency = "RMB";
-      double rate = 1;
-      if (outsourced && random.Chance(10)) {
-        currency = random.Chance(50) ? "USD" : "HKD";  // HKD has no currency row
-        rate = currency == "USD" ? 7.1 : 0.91;
-      }
-      AnsiString source, sourceNumber;
-      AnsiString parentType = outsourced ? "5201" : "5101";
-      if ((type->Code == "5102" || type->Code == "5202") && !finished[parentType].empty()) {
-        source = parentType;
-        sourceNumber = random.Pick(finished[parentType]);
-      }
-      const AnsiString& creator = random.Pick(creators);
-      AnsiString group = creator == "U002" ? "G02" : "G01";
-      orders->Add(record({W(type->Code),
-                          W(number),
-                          W(date),
-                          W(date),
-                          W("0001"),
-                          W(product->Code),
-                          W(product->Unit),
-                          W(DayText(startDay)),
-                          W(DayText(endDay)),
-                          W(status),
-                          W(approved),
-                          N(quantity),
-                          W(random.Pick(std::vector<AnsiString>{"01", "01", "02", "03"})),
-                          W(random.Chance(70) ? "W04" : "W03"),
-                          W(outsourced ? "" : random.Pick(centres).first),
-                          N(outsourced ? Round(random.Between(50, 3000) / 100.0, 2) : 0.0),
-                          W(outsourced && random.Chance(15) ? "SET" : product->Unit),
-                          W(source),
-                          W(sourceNumber),
-                          W(link ? link->Type : ""),
-                          W(link ? link->Number : ""),
-                          W(link ? link->Seq : ""),
-                          W(random.Pick(OrderRemarks())),
-                          W(outsourced ? "2" : "1"),
-                          I(printed),
-                          W(outsourced ? random.Pick(Suppliers()).Code : ""),
-                          W(product->Name),
-                          W(product->Model),
-                          W(approved == "Y" ? DayText(day + random.Between(0, 2)) : ""),
-                          W(approved == "Y" ? "U001" : ""),
-                          W(currency),
-                          N(rate),
-                          W(random.Chance(10) ? "Y" : "N"),
-                          N(Round(quantity / 24, 0)),
-                          W("箱"),
-                          W(approved == "Y" ? "3" : "N"),
-                          W(outsourced ? "2" : "1"),
-                          W("L" + number),
-                          W(random.Chance(20) ? "沿用上批次工艺参数" : ""),
-                          W("D01"),
-                          W("T13"),
-                          N(0.13),
-                          W(configured.count(product->Code) ? "CFG01" : ""),
-                          W(random.Chance(20) ? random.Pick(projects) : ""),
-                          W("2"),
-                          W(random.Chance(15) ? "客户要求：每箱附合格证" : ""),
-                          W(random.Chance(30) ? "LOT-" + number : ""),
-                          N(random.Chance(25) ? random.Between(1, 20) * 5 : 0),
-                          I(outsourced && approved == "Y" ? o % 3 : 0)},
-                         creator, group, date));
-      if (type->Code == parentType) finished[parentType].push_back(number);
-
-      int materialCount = random.Between(1, 30);
-      std::vector<size_t> chosen;
-      while (static_cast<int>(chosen.size()) < materialCount) {
-        size_t m = static_cast<size_t>(random.Between(0, static_cast<int>(materials.size()) - 1));
-        if (std::find(chosen.begin(), chosen.end(), m) == chosen.end()) chosen.push_back(m);
-      }
-      for (size_t m : chosen) {
-        const TItem& material = materials[m];
-        double need = Round(quantity * random.Between(1, 300) / 100.0, 3);
-        double issued = status == "1"                    ? 0
-                        : status == "2" || status == "3" ? Round(need * random.Between(30, 100) / 100.0, 3)
-                                                         : need;
-        AnsiString kind = outsourced && random.Chance(30) ? "3" : random.Chance(85) ? "1" : "2";
-        lines->Add(record(
-            {W(type->Code), W(number), W(material.Code), N(need), N(issued), W(random.Pick(processes)),
-             W(material.Unit), W(random.Pick(std::vector<AnsiString>{"W01", "W02", "W05"})), W(kind), W(material.Name),
-             W(material.Model), W(DayText(startDay)), W(random.Chance(10) ? "注意批次一致" : ""),
-             N(Round(need * 0.95, 3)), W("2"), W(random.Chance(20) ? "炉号" + Pad(random.Between(1, 999), 3) : ""),
-             N(random.Chance(20) ? Round(need * 0.02, 3) : 0)},
-            creator, group, date));
-      }
-      summary.MaterialLines += materialCount;
-
-      int days = std::min(endDay - startDay + 1, 10);
-      for (int d = 0; d < days; ++d) {
-        double share = Round(quantity / days, 0);
-        plans->Add(record({W(type->Code), W(number), W(DayText(startDay + d)), N(share), N(Round(share / 24, 0)),
-                           W("箱"), W(d == 0 ? "首日需首件确认" : "")},
-                          creator, group, date));
-      }
-      summary.DailyPlans += days;
-
-      if (approved == "Y" && (type->Code == "5101" || type->Code == "5201")) {
-        struct TStep {
-          const char* Role;
-          const char* Id;
-          const char* Name;
-          const char* Title;
-          const char* Opinion;
-        };
-        const TStep steps[] = {{"申请人", "", "", "生产计划员", "申请"},
-                               {"部门主管", "U002", "李晓梅", "生产主管", "同意"},
-                               {"核准人", "U001", "王建国", "厂长", "核准"}};
-        int gate = 0;
-        for (const TStep& step : steps) {
-          ++gate;
-          const TUser* signer = nullptr;
-          for (const TUser& user : Users())
-            if (user.Id == (*step.Id ? AnsiString(step.Id) : creator)) signer = &user;
-          AnsiString time = FormatDateTime("yyyy/mm/dd hh:nn:ss", EncodeDate(2024, 1, 2) + day + gate * 0.1 + 0.3);
-          signOffs->Add(
-              record({W(type->Code), W(number), W(IntToStr(gate)), W("1"), W(Pad(gate, 4)), W(step.Role), W(time),
-                      W(time), W(gate == 3 ? "已核准" : "已签核"), W(signer->Id), W(signer->Name), W(signer->Id),
-                      W(signer->Name), W("D01-0" + IntToStr(gate)), W(step.Title), W(step.Opinion)},
-                     creator, group, date));
-        }
-      }
-    }
-    summary.Orders = options.Orders;
+    demo.ClearCompany();
+    demo.WritePrograms();
+    demo.WriteBasicData();
+    demo.WritePartners();
+    demo.WriteItems();
+    demo.WriteCompanyUsersAndRights();
+    demo.WriteDocumentTypes();
+    demo.WriteCustomerOrders();
+    demo.WriteWorkOrders();
   });
-  return summary;
+  return demo.Summary();
 }

@@ -29,6 +29,20 @@ struct TResultColumn {
   int32_t Scale = 0;
 };
 
+// A NUMERIC(precision, scale) column: an integer kind when it holds whole
+// numbers that fit one, else a float keeping its precision and scale.
+inline void SetNumericKind(TResultColumn& column, int32_t precision, int32_t scale) {
+  if (scale == 0 && precision <= 9) {
+    column.Kind = pfInteger;
+  } else if (scale == 0 && precision <= 18) {
+    column.Kind = pfLargeint;
+  } else {
+    column.Kind = pfFloat;
+    column.Precision = precision;
+    column.Scale = scale;
+  }
+}
+
 struct TRowSet {
   std::vector<TResultColumn> Columns;
   std::vector<Variant> Rows;  // each a variant array [0..columns-1]

@@ -21,7 +21,7 @@ bool TModuleLoader::Load(const std::string& fileName) {
     error_ = "not a loadable module: " + fileName + (reason ? std::string(" (") + reason + ")" : "");
     return false;
   }
-  getController_ = reinterpret_cast<GetControllerFunction>(dlsym(handle_, "GetController"));
+  getController_ = reinterpret_cast<GetControllerFunction>(dlsym(handle_, GetControllerExport));
   if (!getController_) {
     error_ = "the module does not export GetController: " + fileName;
     return false;

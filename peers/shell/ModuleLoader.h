@@ -2,11 +2,11 @@
 // Loads a plug-in module by its file name and finds its controller export.
 #include <string>
 
-class TDLLBaseController;
+#include "contract/PluginController.h"
 
 class TModuleLoader {
  public:
-  using GetControllerFunction = TDLLBaseController* (*)();
+  using GetControllerFunction = TGetControllerFunction;
 
   TModuleLoader() = default;
   TModuleLoader(const TModuleLoader&) = delete;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/DLLBaseController.h"
+#include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
@@ -22,7 +22,7 @@ std::string Hex(int32_t code) {
 class TNotificationPrinter {
  public:
   explicit TNotificationPrinter(std::ostream& out) : out_(out) {}
-  void Notify(int32_t code, TDLLBaseController*) { out_ << "notify " << Hex(code) << "\n"; }
+  void Notify(int32_t code, TPluginController*) { out_ << "notify " << Hex(code) << "\n"; }
 
  private:
   std::ostream& out_;
@@ -49,7 +49,7 @@ int RunProbe(const TProbeOptions& options, std::ostream& out, std::ostream& err)
   }
   out << "module: " << options.Module << "\n";
 
-  TDLLBaseController* controller = nullptr;
+  TPluginController* controller = nullptr;
   if (ReportFailure(out, "GetController", [&] { controller = loader.GetController()(); })) return 1;
 
   TNotificationPrinter printer(out);

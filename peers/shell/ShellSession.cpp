@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/DLLBaseController.h"
+#include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
@@ -61,7 +61,7 @@ const char* TShellSession::ModalResultName(int32_t result) {
   return result >= 0 && result < static_cast<int32_t>(std::size(names)) ? names[result] : "unknown";
 }
 
-void TShellSession::Notify(int32_t code, TDLLBaseController*) {
+void TShellSession::Notify(int32_t code, TPluginController*) {
   char text[16];
   std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(code));
   out_ << "notify " << text << " " << NotificationName(code) << "\n";

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Variant.h"
 
-class TDLLBaseController;
+class TPluginController;
 class THostDatabase;
 class TModuleLoader;
 class TPrintingUIDriver;
@@ -51,12 +51,12 @@ class TShellSession {
   static const char* ModalResultName(int32_t result);
 
  private:
-  void Notify(int32_t code, TDLLBaseController* sender);
+  void Notify(int32_t code, TPluginController* sender);
 
   std::ostream& out_;
   std::ostream& err_;
   std::unique_ptr<TModuleLoader> loader_;
   std::unique_ptr<TPrintingUIDriver> dialogs_;
   TUIDriver* previousDriver_ = nullptr;
-  TDLLBaseController* controller_ = nullptr;
+  TPluginController* controller_ = nullptr;
 };

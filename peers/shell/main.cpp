@@ -4,11 +4,10 @@
 #include <iostream>
 #include <string>
 
-#include "peers/appserver/AppServer.h"
+#include "peers/shell/InProcessServer.h"
 #include "peers/shell/ProbeCommand.h"
 #include "peers/shell/ReportCommands.h"
 #include "peers/shell/SignInCommand.h"
-#include "platform/data/SocketConnection.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
@@ -109,10 +108,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The module's connection to "127.0.0.1" creates the application server in this process.
-  TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
-    if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
-  });
+  InstallInProcessServerLoader();
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "probe") {

@@ -23,17 +23,8 @@ Variant ListOf(std::vector<Variant> items) {
 
 // A value as a packet carries it: texts wide, whatever the field stored.
 Variant PacketValue(const Variant& value, TFieldType type) {
-  if (value.IsNull() || value.IsArray()) return value;
-  switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftMemo:
-    case ftFmtMemo:
-      return value.VarType() == varOleStr ? value : Variant(value.AsWideString());
-    default:
-      return value;
-  }
+  if (value.IsNull() || value.IsArray() || FieldTypeFamily(type) != ftString) return value;
+  return value.VarType() == varOleStr ? value : Variant(value.AsWideString());
 }
 
 }  // namespace

@@ -40,3 +40,9 @@ enum TFieldType : uint8_t {
   ftWideString,
   ftLargeint,
 };
+
+// Field types that hold the same kind of value share a family (ftString,
+// ftInteger, ftFloat, ftBlob; any other type is its own), so that a
+// persistent field of one binds to a column of another (a TStringField to a
+// wide text column).
+TFieldType FieldTypeFamily(TFieldType type);

@@ -6,11 +6,7 @@
 
 KR_IMPLEMENT_CLASS(TDataSet)
 
-namespace {
-
-// Field types that hold the same kind of value, so that a persistent field
-// of one binds to a column of another (a TStringField to a wide text column).
-int FamilyOf(TFieldType type) {
+TFieldType FieldTypeFamily(TFieldType type) {
   switch (type) {
     case ftString:
     case ftFixedChar:
@@ -39,7 +35,9 @@ int FamilyOf(TFieldType type) {
   }
 }
 
-bool IsTextFamily(TFieldType type) { return FamilyOf(type) == ftString; }
+namespace {
+
+bool IsTextFamily(TFieldType type) { return FieldTypeFamily(type) == ftString; }
 
 int Sign(double difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
 
@@ -47,7 +45,7 @@ int Sign(double difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 
 int CompareValues(const Variant& a, const Variant& b, TFieldType type, bool caseInsensitive) {
   bool aNull = a.IsNull() || a.IsEmpty(), bNull = b.IsNull() || b.IsEmpty();
   if (aNull || bNull) return aNull == bNull ? 0 : aNull ? -1 : 1;
-  switch (FamilyOf(type)) {
+  switch (FieldTypeFamily(type)) {
     case ftString: {
       AnsiString x = a.AsString(), y = b.AsString();
       int result = caseInsensitive ? CompareText(x, y) : CompareStr(x, y);
@@ -174,7 +172,7 @@ void TDataSet::BindFields() {
   for (TField* field : fields_->list_) {
     int column = ColumnOf(field->FieldName());
     if (column < 0) throw EDatabaseError(Name() + ": Field '" + field->FieldName() + "' not found");
-    if (FamilyOf(field->DataType()) != FamilyOf(columns_[column].DataType))
+    if (FieldTypeFamily(field->DataType()) != FieldTypeFamily(columns_[column].DataType))
       throw EDatabaseError(Name() + ": Type mismatch for field '" + field->FieldName() + "'");
     field->column_ = column;
   }

@@ -1,7 +1,5 @@
 #include "platform/runtime/CodePage.h"
 
-#include "platform/runtime/Registry.h"
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -19,16 +17,10 @@ namespace {
 
 constexpr const char* WideName = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
-// The machine's code page, as the registry names it; 936 is what a Chinese
-// installation has. The value is read raw, so no conversion (and no code page)
-// is needed to read it.
-int ReadMachineCodePage() {
-  const AnsiString text =
-      ReadRegistryString(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP");
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  return end != text.c_str() && *end == '\0' && value > 0 && value < 65536 ? static_cast<int>(value) : 936;
-}
+// 936 is what a Chinese installation has.
+constexpr int DefaultCodePage = 936;
+
+std::atomic<TMachineCodePageSource> machineCodePageSource{nullptr};
 
 // 0 until first asked, so that the environment is read once the process has set it up.
 std::atomic<int> processCodePage{0};
@@ -138,11 +130,20 @@ bool IsAscii(const S& text) {
 
 }  // namespace
 
+TMachineCodePageSource SetMachineCodePageSource(TMachineCodePageSource source) {
+  return machineCodePageSource.exchange(source);
+}
+
 int GetACP() {
   int codePage = processCodePage.load();
   if (codePage != 0) return codePage;
+  // Without a source yet the default is answered but not kept, so that the
+  // source still decides once it is installed.
+  const TMachineCodePageSource source = machineCodePageSource.load();
+  if (!source) return DefaultCodePage;
+  const int machine = source();
   int expected = 0;
-  processCodePage.compare_exchange_strong(expected, ReadMachineCodePage());
+  processCodePage.compare_exchange_strong(expected, machine > 0 && machine < 65536 ? machine : DefaultCodePage);
   return processCodePage.load();
 }
 

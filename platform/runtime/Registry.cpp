@@ -64,12 +64,18 @@ std::string NormalizeKeyPath(const std::string& path) {
 
 std::string RootName(HKEY root) {
   switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
-    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
-    default: return {};
+    case HKEY_CLASSES_ROOT:
+      return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+      return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+      return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+      return "HKEY_USERS";
+    case HKEY_CURRENT_CONFIG:
+      return "HKEY_CURRENT_CONFIG";
+    default:
+      return {};
   }
 }
 
@@ -122,6 +128,44 @@ std::string Quoted(const std::string& text) {
   return result + "\"";
 }
 
+// A text holding a line break is written as "hex(1):" (UTF-16LE bytes
+// ending in a zero character), the form .reg files give such texts; quoted,
+// its lines would read back as lines of the file.
+std::string HexText(const std::string& utf8) {
+  static const char digits[] = "0123456789abcdef";
+  std::string result = "hex(1):";
+  WideString wide = Utf8ToWide(utf8);
+  wide += u'\0';
+  for (char16_t unit : wide)
+    for (int byte : {unit & 0xFF, unit >> 8}) {
+      if (result.size() > 7) result += ',';
+      result += digits[byte >> 4];
+      result += digits[byte & 15];
+    }
+  return result;
+}
+
+bool ReadHexText(const std::string& rest, std::string& utf8) {
+  if (!SameFolded(rest.substr(0, 7), "hex(1):")) return false;
+  std::vector<uint8_t> bytes;
+  for (size_t p = 7; p < rest.size();) {
+    if (rest[p] == ',' || rest[p] == ' ' || rest[p] == '\\') {
+      ++p;
+      continue;
+    }
+    char* end = nullptr;
+    unsigned long byte = std::strtoul(rest.c_str() + p, &end, 16);
+    if (end == rest.c_str() + p || byte > 0xFF) return false;
+    bytes.push_back(static_cast<uint8_t>(byte));
+    p = static_cast<size_t>(end - rest.c_str());
+  }
+  WideString wide;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) wide += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  while (!wide.empty() && wide.back() == u'\0') wide.pop_back();
+  utf8 = WideToUtf8(wide);
+  return true;
+}
+
 RegData ParseFile(const std::string& text) {
   RegData data;
   RegKey* current = nullptr;
@@ -164,6 +208,8 @@ RegData ParseFile(const std::string& text) {
     if (rest.starts_with('"')) {
       size_t q = 0;
       value.Text = ReadQuoted(rest, q);
+    } else if (ReadHexText(rest, value.Text)) {
+      value.Kind = StringValue;
     } else if (SameFolded(rest.substr(0, 6), "dword:")) {
       value.Kind = NumberValue;
       value.Number = static_cast<uint32_t>(std::strtoul(rest.c_str() + 6, nullptr, 16));
@@ -186,7 +232,9 @@ std::string FormatFile(const RegData& data) {
     for (const RegValue& value : key.Values) {
       text += value.Name.empty() ? std::string("@") : Quoted(value.Name);
       text += '=';
-      if (value.Kind == StringValue) {
+      if (value.Kind == StringValue && value.Text.find_first_of("\r\n") != std::string::npos) {
+        text += HexText(value.Text);
+      } else if (value.Kind == StringValue) {
         text += Quoted(value.Text);
       } else if (value.Kind == NumberValue) {
         char number[16];
@@ -463,6 +511,20 @@ void TRegistry::GetValueNames(TStrings* list) {
   if (RegKey* key = store_->Key(rootKey_, currentPath_))
     for (const RegValue& value : key->Values) list->Add(FromUtf8(value.Name));
 }
+
+namespace {
+// The value is read raw, so no conversion (and no code page) is needed to read it.
+int ReadMachineCodePage() {
+  const AnsiString text =
+      ReadRegistryString(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP");
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end != text.c_str() && *end == '\0' ? static_cast<int>(value) : 0;
+}
+
+// The code pages learn the machine's from the registry once the runtime is loaded.
+[[maybe_unused]] const bool machineCodePageSourceInstalled = (SetMachineCodePageSource(&ReadMachineCodePage), true);
+}  // namespace
 
 AnsiString ReadRegistryString(HKEY root, const AnsiString& key, const AnsiString& name) {
   std::string text;

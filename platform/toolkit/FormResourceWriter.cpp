@@ -22,6 +22,7 @@ bool SameValue(const std::optional<TFormValue>& a, const std::optional<TFormValu
 
 std::optional<TFormValue> VariantValue(const Variant& variant) {
   const Variant& value = variant.Deref();
+  if (VarIsInteger(value)) return TFormValue::OfInteger(value.AsInt64());
   TFormValue result;
   switch (value.VarType()) {
     case varEmpty:
@@ -30,14 +31,6 @@ std::optional<TFormValue> VariantValue(const Variant& variant) {
       return TFormValue::OfIdent("Null");
     case varBoolean:
       return TFormValue::OfIdent(value.AsBoolean() ? "True" : "False");
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-      return TFormValue::OfInteger(value.AsInt64());
     case varSingle:
     case varDouble:
     case varCurrency:

@@ -2,10 +2,12 @@
 
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
+#include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19OptF.h"
 
 void RegisterKrop19Classes() {
   RegisterKROP19frbarcodClasses();
   RegisterKrop19FmtF_1Classes();
+  RegisterKrop19FmtF_2Classes();
   RegisterKrop19OptFClasses();
 }

@@ -1,7 +1,7 @@
 // The server object's members, on both storages, in-process and over loopback.
 #include <gtest/gtest.h>
 
-#include "bench/WorkOrderStatement.h"
+#include "peers/appserver/WorkOrderStatement.h"
 #include "peers/appserver/DataPacket.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"

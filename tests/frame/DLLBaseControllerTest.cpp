@@ -1,10 +1,9 @@
-#include "frame/DLLBaseController.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "frame/DLLBaseController.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace {
@@ -27,12 +26,12 @@ class TPlainController : public TDLLBaseController {
 
 struct TNotification {
   int32_t Code;
-  TDLLBaseController* Sender;
+  TPluginController* Sender;
 };
 
 struct TRecorder {
   std::vector<TNotification> Received;
-  void Notify(int32_t code, TDLLBaseController* sender) { Received.push_back({code, sender}); }
+  void Notify(int32_t code, TPluginController* sender) { Received.push_back({code, sender}); }
 };
 
 // The byte offset of a virtual operation in the table of virtual operations.
@@ -54,30 +53,50 @@ ptrdiff_t OffsetOf(const TDLLBaseController& c, const Field& field) {
 }
 }  // namespace
 
+// The module's controller lays its fields out where the host's view of the
+// contract expects them.
 TEST(DLLBaseControllerTest, FieldsKeepTheirPlaceAndWidth) {
   TPlainController c;
-  EXPECT_EQ(OffsetOf(c, c.HostApp), 8);
-  EXPECT_EQ(OffsetOf(c, c.ResultCode), 24);
-  EXPECT_EQ(OffsetOf(c, c.ResultData), 32);
-  EXPECT_EQ(OffsetOf(c, c.OnNotify), 48);
+  const TPluginController& host = c;
+  EXPECT_EQ(static_cast<const void*>(&host), static_cast<const void*>(&c));
+  EXPECT_EQ(OffsetOf(c, c.HostApp), plugincontract::HostAppOffset);
+  EXPECT_EQ(OffsetOf(c, c.ResultCode), plugincontract::ResultCodeOffset);
+  EXPECT_EQ(OffsetOf(c, c.ResultData), plugincontract::ResultDataOffset);
+  EXPECT_EQ(OffsetOf(c, c.OnNotify), plugincontract::OnNotifyOffset);
+  EXPECT_EQ(plugincontract::HostAppOffset, 8);
+  EXPECT_EQ(plugincontract::ResultCodeOffset, 24);
+  EXPECT_EQ(plugincontract::ResultDataOffset, 32);
+  EXPECT_EQ(plugincontract::OnNotifyOffset, 48);
   EXPECT_EQ(sizeof(c.ResultCode), 4u);
   EXPECT_EQ(sizeof(c.OnNotify), 2 * sizeof(void*));
-  EXPECT_EQ(sizeof(TDLLBaseController), 64u);
+  EXPECT_EQ(sizeof(TDLLBaseController), plugincontract::ControllerSize);
+  EXPECT_EQ(sizeof(TPluginController), plugincontract::ControllerSize);
+  EXPECT_EQ(plugincontract::ControllerSize, 64u);
 }
 
+// The module's controller and the host's view of it put every operation in
+// the same slot, in the contract's order.
 TEST(DLLBaseControllerTest, OperationsKeepTheirOrder) {
   using C = TDLLBaseController;
-  const ptrdiff_t first = SlotOf(&C::GetVersion);
+  using H = TPluginController;
+  const ptrdiff_t first = SlotOf(&H::GetVersion);
   // The host's operations follow the root object's own virtual operations.
   EXPECT_EQ(first, SlotOf(&TObject::BeforeDestruction) + ptrdiff_t(sizeof(void*)));
-  const std::vector<ptrdiff_t> slots = {
-      SlotOf(&C::GetVersion),     SlotOf(&C::GetVisible),   SlotOf(&C::SetVisible),    SlotOf(&C::GetHandle),
-      SlotOf(&C::Initialize),     SlotOf(&C::SetParamValues), SlotOf(&C::ExecuteCommand), SlotOf(&C::ShowModal),
-      SlotOf(&C::FreeForm),       SlotOf(&C::GetLoginInfo), SlotOf(&C::IsEmpty),       SlotOf(&C::FormCreated),
-      SlotOf(&C::FormShown),      SlotOf(&C::FormHidden),   SlotOf(&C::FormDestroyed), SlotOf(&C::NotifyHost140),
-      SlotOf(&C::DoNotify),       SlotOf(&C::CloseDesignForm)};
-  for (size_t position = 0; position < slots.size(); ++position)
-    EXPECT_EQ(slots[position], first + ptrdiff_t(position * sizeof(void*))) << "operation " << position;
+  const std::vector<ptrdiff_t> host = {SlotOf(&H::GetVersion),     SlotOf(&H::GetVisible), SlotOf(&H::SetVisible),
+                                       SlotOf(&H::GetHandle),      SlotOf(&H::Initialize), SlotOf(&H::SetParamValues),
+                                       SlotOf(&H::ExecuteCommand), SlotOf(&H::ShowModal),  SlotOf(&H::FreeForm),
+                                       SlotOf(&H::GetLoginInfo),   SlotOf(&H::IsEmpty),    SlotOf(&H::FormCreated),
+                                       SlotOf(&H::FormShown),      SlotOf(&H::FormHidden), SlotOf(&H::FormDestroyed),
+                                       SlotOf(&H::NotifyHost140),  SlotOf(&H::DoNotify),   SlotOf(&H::CloseDesignForm)};
+  const std::vector<ptrdiff_t> module = {
+      SlotOf(&C::GetVersion), SlotOf(&C::GetVisible),     SlotOf(&C::SetVisible),     SlotOf(&C::GetHandle),
+      SlotOf(&C::Initialize), SlotOf(&C::SetParamValues), SlotOf(&C::ExecuteCommand), SlotOf(&C::ShowModal),
+      SlotOf(&C::FreeForm),   SlotOf(&C::GetLoginInfo),   SlotOf(&C::IsEmpty),        SlotOf(&C::FormCreated),
+      SlotOf(&C::FormShown),  SlotOf(&C::FormHidden),     SlotOf(&C::FormDestroyed),  SlotOf(&C::NotifyHost140),
+      SlotOf(&C::DoNotify),   SlotOf(&C::CloseDesignForm)};
+  EXPECT_EQ(module, host);
+  for (size_t position = 0; position < host.size(); ++position)
+    EXPECT_EQ(host[position], first + ptrdiff_t(position * sizeof(void*))) << "operation " << position;
 }
 
 TEST(DLLBaseControllerTest, EveryNotificationCarriesItsCodeAndTheController) {

@@ -22,8 +22,8 @@ class TTestHostApp : public TAutoObject {
 };
 
 struct THost {
-  std::vector<TDLLBaseController*> Senders;
-  void Notify(int32_t code, TDLLBaseController* sender) {
+  std::vector<TPluginController*> Senders;
+  void Notify(int32_t code, TPluginController* sender) {
     char text[16];
     std::snprintf(text, sizeof text, "$%X", static_cast<unsigned>(code));
     trace.push_back(text);
@@ -98,12 +98,12 @@ class ZRCtrllerTest : public SignInEnvironmentTest {
   int32_t SignIn() { return controller->Initialize(VarArrayOf({"DS", "01", "DEMO"})); }
 
   THost host;
-  TDLLBaseController* controller = nullptr;
+  TPluginController* controller = nullptr;
 };
 }  // namespace
 
 TEST_F(ZRCtrllerTest, GetControllerMakesIndependentReportControllers) {
-  TDLLBaseController* second = GetController();
+  TPluginController* second = GetController();
   EXPECT_NE(second, controller);
   EXPECT_TRUE(second->Is<TDLLZRCtrller>());
   EXPECT_TRUE(second->HostApp.IsEmpty());
@@ -156,15 +156,15 @@ TEST_F(ZRCtrllerTest, TheFormsOwnHandlersRunBeforeTheHostHearsOfIt) {
   EXPECT_EQ(controller->ResultCode, 7);
   EXPECT_EQ(controller->ResultData.AsString(), "result");
   EXPECT_TRUE(controller->IsEmpty());
-  for (TDLLBaseController* sender : host.Senders) EXPECT_EQ(sender, controller);
+  for (TPluginController* sender : host.Senders) EXPECT_EQ(sender, controller);
 }
 
 TEST_F(ZRCtrllerTest, TheResultsAreSetBeforeTheHostHearsOfTheDestruction) {
   ASSERT_EQ(SignIn(), 0);
   struct TResultReader {
-    TDLLBaseController* Controller;
+    TPluginController* Controller;
     int32_t SeenCode = -1;
-    void Notify(int32_t code, TDLLBaseController*) {
+    void Notify(int32_t code, TPluginController*) {
       if (code == ncFormDestroyed) SeenCode = Controller->ResultCode;
     }
   } reader{controller};

@@ -1,9 +1,9 @@
-#include "platform/runtime/CodePage.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "platform/runtime/CodePage.h"
 
 namespace {
 
@@ -49,6 +49,32 @@ TEST_F(CodePageTest, MachineCodePageIsTheDefault) {
   EXPECT_EQ(WideToAnsi(Chinese), "\xA4\xA4\xA4\xE5");
   SetACP(936);
   EXPECT_EQ(WideToAnsi(Chinese, CP_ACP), "\xD6\xD0\xCE\xC4");
+}
+
+TEST_F(CodePageTest, TheMachineCodePageIsAskedOfItsSourceOnce) {
+  static int asked = 0;
+  static int answer = 0;
+  const TMachineCodePageSource registry = SetMachineCodePageSource([] { return ++asked, answer; });
+  struct TCase {
+    int Answer;
+    int Expected;
+  };
+  for (const TCase& c : {TCase{950, 950}, TCase{437, 437}, TCase{0, 936}, TCase{70000, 936}}) {
+    asked = 0;
+    answer = c.Answer;
+    SetACP(0);  // forget the code page, so that the source is asked again
+    EXPECT_EQ(GetACP(), c.Expected) << c.Answer;
+    EXPECT_EQ(GetACP(), c.Expected) << c.Answer;
+    EXPECT_EQ(asked, 1) << c.Answer;
+  }
+  // Without a source the default is answered and nothing is kept.
+  SetMachineCodePageSource(nullptr);
+  SetACP(0);
+  EXPECT_EQ(GetACP(), 936);
+  answer = 950;
+  SetMachineCodePageSource([] { return ++asked, answer; });
+  EXPECT_EQ(GetACP(), 950);
+  SetMachineCodePageSource(registry);
 }
 
 TEST_F(CodePageTest, ConvertsBetweenCodePages) {

@@ -1,5 +1,3 @@
-#include "platform/runtime/IniFiles.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/IniFiles.h"
 #include "platform/runtime/StringList.h"
 
 namespace {
@@ -163,6 +162,16 @@ TEST_F(IniFilesTest, TMemIniFileWritesOnlyOnUpdateFile) {
 TEST_F(IniFilesTest, AFileThatCannotBeWrittenRaises) {
   TIniFile ini((fs::temp_directory_path() / "no-such-folder-here" / "x.ini").string());
   EXPECT_THROW(ini.WriteString("A", "x", "1"), EIniFileException);
+}
+
+TEST_F(IniFilesTest, LineBreaksInWhatIsWrittenCannotMakeKeysOrSections) {
+  Write("[A]\r\nx=1\r\n");
+  TIniFile ini(fileName_);
+  EXPECT_THROW(ini.WriteString("A", "x", "2\r\n[Section]\r\nSecretFile=/tmp/other"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("A", "y\nz", "1"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("A]\r\n[B", "y", "1"), EIniFileException);
+  EXPECT_EQ(Text(), "[A]\r\nx=1\r\n");
+  EXPECT_FALSE(ini.SectionExists("Section"));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "platform/runtime/Registry.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Registry.h"
 #include "platform/runtime/StringList.h"
 
 namespace {
@@ -242,6 +241,31 @@ TEST_F(RegistryTest, ReloadsAfterAnOutsideChange) {
   std::error_code error;
   fs::remove(file_, error);
   EXPECT_FALSE(reg.ValueExists("ClientPath"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, ValuesHoldingLineBreaksComeBackWhole) {
+  const std::vector<std::string> values = {"a\rb", "ab\r",   "\r",
+                                           "a\nb", "a\r\nb", "a\r\n[HKEY_USERS\\X]\r\n\"Y\"=\"1\""};
+  {
+    TRegistry writer;
+    writer.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(writer.OpenKey(SuiteKey, true));
+    for (size_t i = 0; i < values.size(); ++i) writer.WriteString("V" + std::to_string(i), values[i]);
+  }
+  TRegistry reader;
+  reader.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reader.OpenKeyReadOnly(SuiteKey));
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(reader.ReadString("V" + std::to_string(i)), values[i]) << i;
+  TStringList names;
+  reader.GetValueNames(&names);
+  EXPECT_EQ(names.Count(), static_cast<int>(values.size()));
+  EXPECT_FALSE(reader.KeyExists("\\X"));
+  reader.SetRootKey(HKEY_USERS);
+  EXPECT_FALSE(reader.KeyExists("X"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The work-order report's statement in its LEFT JOIN form, as the option
 // form sends it to the application server: one row per material line, or
 // one row per order when the lines are joined on a condition none meets.
+// The server's tests and its benchmark run it on the demo company.
 #include "platform/runtime/Strings.h"
 
 inline constexpr const char* ReportSelectList =

@@ -6,15 +6,13 @@
 #include <iostream>
 #include <memory>
 
-#include "frame/DLLBaseController.h"
-#include "peers/appserver/AppServer.h"
+#include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
+#include "peers/shell/InProcessServer.h"
 #include "peers/shell/PrintingUIDriver.h"
 #include "platform/automation/ComObj.h"
-#include "platform/data/SocketConnection.h"
 #include "platform/runtime/CodePage.h"
-#include "platform/runtime/StrUtils.h"
 
 int main(int argc, char** argv) {
   AnsiString answers;
@@ -25,9 +23,7 @@ int main(int argc, char** argv) {
     }
     answers = argv[i + 1];
   }
-  TSocketConnection::SetInProcessServerLoader([](const AnsiString& className) {
-    if (SameText(className, "Karvesto.Class1")) RegisterAppServer();
-  });
+  InstallInProcessServerLoader();
   RegisterAutomationClass("BrennixWorkCenter.Manager", [] {
     return new THostApplication(std::make_shared<THostDatabase>(), TShellSettings(), std::cout);
   });
@@ -36,7 +32,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 1;
   try {
-    TDLLBaseController* controller = GetController();
+    TPluginController* controller = GetController();
     try {
       controller->HostApp = CreateOleObject("BrennixWorkCenter.Manager");
     } catch (const std::exception& e) {

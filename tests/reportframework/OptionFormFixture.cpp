@@ -125,12 +125,23 @@ bool OptionFormTest::SignIn(const char* user) {
 }
 
 void OptionFormTest::StoreLayout(const AnsiString& name, const AnsiString& condition) {
+  Execute("INSERT INTO $$WARRANT (NT001, NT002, NT003, NT006) VALUES (?, ?, '1', ?)",
+          {Variant(AnsiToWide("TRunLayout")), Variant(AnsiToWide(name)), Variant(AnsiToWide(condition))});
+}
+
+void OptionFormTest::Execute(const AnsiString& sql, const std::vector<Variant>& values) {
   std::unique_ptr<TStorage> storage = OpenServerStorage(*demo);
   storage->UseCompany(DemoCompanyDB);
-  const AnsiString sql = "INSERT INTO $$WARRANT (NT001, NT002, NT003, NT006) VALUES (?, ?, '1', ?)";
-  storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text,
-                   {Variant(AnsiToWide("TRunLayout")), Variant(AnsiToWide(name)), Variant(AnsiToWide(condition))},
+  storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text, values,
                    TStatementOrigin::Server);
+}
+
+Variant OptionFormTest::Stored(const AnsiString& sql, const std::vector<Variant>& values) {
+  std::unique_ptr<TStorage> storage = OpenServerStorage(*demo);
+  storage->UseCompany(DemoCompanyDB);
+  TRowSet rows = storage->Query(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text,
+                                values, TStatementOrigin::Server);
+  return rows.Rows.empty() ? Variant() : rows.Rows[0][0];
 }
 
 std::vector<AnsiString> OptionFormTest::DialogTexts() const {

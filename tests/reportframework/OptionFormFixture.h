@@ -60,6 +60,9 @@ class OptionFormTest : public LogFoldersTest {
   bool SignIn(const char* user = "U001");
   // A layout row stored under the test layout class.
   void StoreLayout(const AnsiString& name, const AnsiString& condition);
+  // Runs a statement on the demo company past the server ("$$" for its tables).
+  void Execute(const AnsiString& sql, const std::vector<Variant>& values = {});
+  Variant Stored(const AnsiString& sql, const std::vector<Variant>& values = {});
   // The texts of the dialogs shown so far.
   std::vector<AnsiString> DialogTexts() const;
 

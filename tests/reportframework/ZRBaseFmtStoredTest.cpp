@@ -1,0 +1,154 @@
+// Stored layouts through the real application server: saved, listed,
+// loaded into the next run, replaced with a new version under a lock, the
+// local copy when the server refuses, and what a stored text may not set.
+#include <gtest/gtest.h>
+
+#include "platform/data/ClientDataSet.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
+#include "platform/runtime/StringList.h"
+#include "platform/toolkit/StdCtrls.h"
+#include "tests/reportframework/OptionFormFixture.h"
+
+namespace {
+class ZRBaseFmtStoredTest : public OptionFormTest {
+ protected:
+  TRunLayout* NewLayout(const AnsiString& name) {
+    auto* layout = static_cast<TRunLayout*>(TRunLayout::StaticClass()->Create(Form));
+    layout->LayoutName = name;
+    return layout;
+  }
+  static TControl* Text(TComponent* layout, const char* name) { return As<TControl>(layout->FindComponent(name)); }
+  AnsiString StoredVersion(const char* name) {
+    return WideToAnsi(
+        Stored("SELECT NT003 FROM $$WARRANT WHERE NT001 = 'TRunLayout' AND NT002 = ?", {Variant(AnsiToWide(name))})
+            .AsWideString());
+  }
+  // Saves layout under name as the designer's save does, with every question answered answer.
+  bool Save(TRunLayout* layout, const char* name, int answer = mrYes) {
+    Driver.DialogAnswer = answer;
+    layout->SaveOK = true;
+    layout->SaveFormatToDB(layout, "TRunLayout", name);
+    return layout->SaveOK;
+  }
+};
+
+bool Contains(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+}  // namespace
+
+TEST_F(ZRBaseFmtStoredTest, ASavedLayoutIsListedAndAppliedToTheNextRun) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  Text(layout, "txtTA002")->SetLeft(300);
+  ASSERT_TRUE(Save(layout, "Moved"));
+  layout->Free();
+  EXPECT_EQ(StoredVersion("Moved"), "1");
+  EXPECT_EQ(Form->cboFormStyleName->Text(), "Moved");
+
+  TfrmZRBaseFmt* run = nullptr;
+  ASSERT_EQ(Form->CreateFormatForm(Variant("SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101'"), run), 1);
+  EXPECT_EQ(Text(run, "txtTA002")->Left(), 300);
+  EXPECT_EQ(Text(run, "txtTA001")->Left(), 8);
+  run->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, ReplacingAsksFirstAndCountsTheVersionOn) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("Mine");
+  ASSERT_TRUE(Save(layout, "Mine"));
+  Text(layout, "txtTA001")->SetLeft(40);
+  EXPECT_FALSE(Save(layout, "Mine", mrNo));
+  EXPECT_EQ(StoredVersion("Mine"), "1");
+  struct TCase {
+    const char* Before;
+    const char* After;
+  };
+  for (const TCase c : {TCase{"1", "2"}, TCase{"999", "1"}, TCase{"abc", "1"}}) {
+    Execute("UPDATE $$WARRANT SET NT003 = ? WHERE NT002 = 'Mine'", {Variant(AnsiToWide(c.Before))});
+    EXPECT_TRUE(Save(layout, "Mine")) << c.Before;
+    EXPECT_EQ(StoredVersion("Mine"), c.After) << c.Before;
+  }
+  layout->Free();
+
+  TRunLayout* loaded = NewLayout("Mine");
+  loaded->LoadFormatFromDB(loaded, "TRunLayout", "Mine");
+  EXPECT_EQ(Text(loaded, "txtTA001")->Left(), 40);
+  loaded->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, ALockHeldByAnotherUserFailsTheSaveAndKeepsALocalCopy) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("Shared");
+  ASSERT_TRUE(Save(layout, "Shared"));
+  Execute("UPDATE $$WARRANT SET NT007 = 'U002', NT008 = '29991231000000' WHERE NT002 = 'Shared'");
+  Driver.Dialogs.clear();
+  Text(layout, "txtTA002")->SetLeft(200);
+  EXPECT_FALSE(Save(layout, "Shared"));
+  ASSERT_GE(Driver.Dialogs.size(), 2u);
+  EXPECT_TRUE(Contains(Driver.Dialogs[1].Text, "锁定格式档失败"));
+  EXPECT_EQ(StoredVersion("Shared"), "1");
+  AnsiString fileName;
+  layout->LocalFileName("Shared", fileName);
+  EXPECT_EQ(fileName, "C:\\Client\\C_DATA\\TRunLayout_Shared.dat");
+  EXPECT_TRUE(FileExists(fileName));
+  layout->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, LocalFileNamesKeepTheLayoutNameInsideTheFolder) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("x");
+  struct TCase {
+    const char* Name;
+    const char* File;
+  };
+  const TCase cases[] = {
+      {" A ", "C:\\Client\\C_DATA\\TRunLayout_A.dat"},
+      {"", "C:\\Client\\C_DATA\\TRunLayout.dat"},
+      {"..\\..\\etc/x", "C:\\Client\\C_DATA\\TRunLayout_____etc_x.dat"},
+  };
+  for (const TCase& c : cases) {
+    AnsiString fileName;
+    layout->LocalFileName(c.Name, fileName);
+    EXPECT_EQ(fileName, c.File) << c.Name;
+  }
+  layout->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, AStoredTextSetsOnlyReportComponentsAndNoEvents) {
+  ASSERT_TRUE(SignIn());
+  const char* text =
+      "inherited frmRunLayout: TRunLayout\r\n"
+      "  Caption = 'changed'\r\n"
+      "  inherited ClientDataSet1: TClientDataSet\r\n"
+      "    ProviderName = 'pvdOther'\r\n"
+      "  end\r\n"
+      "  inherited QuickRep1: TQuickRep\r\n"
+      "    inherited DetailBand1: TQRBand\r\n"
+      "      inherited txtTA001: TQRDBText\r\n"
+      "        Left = 60\r\n"
+      "        OnPrint = FormDestroy\r\n"
+      "      end\r\n"
+      "      object lblAdded: TQRLabel\r\n"
+      "        Left = 400\r\n"
+      "        Caption = 'added'\r\n"
+      "      end\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  Execute("INSERT INTO $$WARRANT (NT001, NT002, NT003, NT004) VALUES ('TRunLayout', 'Forged', '1', ?)",
+          {Variant(AnsiToWide(text))});
+  TRunLayout* layout = NewLayout("Forged");
+  const AnsiString caption = layout->Caption();
+  layout->LoadFormatFromDB(layout, "TRunLayout", "Forged");
+  EXPECT_EQ(Text(layout, "txtTA001")->Left(), 60);
+  ASSERT_NE(Text(layout, "lblAdded"), nullptr);
+  EXPECT_EQ(Text(layout, "lblAdded")->Left(), 400);
+  EXPECT_GE(layout->DesignerComponents->IndexOf("lblAdded"), 0);
+  EXPECT_NE(layout->ClientDataSet1->ProviderName, "pvdOther");
+  EXPECT_EQ(layout->Caption(), caption);
+  const std::string log = NativeFile(root_ + "/c/Client/Log/Alert_ZRBASE_20240115.log");
+  EXPECT_TRUE(Contains(log, "refused ClientDataSet1: TClientDataSet")) << log;
+  EXPECT_TRUE(Contains(log, "refused txtTA001.OnPrint")) << log;
+  layout->Free();
+}

@@ -1,4 +1,5 @@
 // Stored layouts through the application server and local layout copies.
+#include <cctype>
 #include <memory>
 
 #include "library/CodeConverter.h"
@@ -8,6 +9,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/FormResourceLoader.h"
 #include "platform/toolkit/FormResourceParser.h"
 #include "platform/toolkit/FormResourcePrinter.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr const char* NewLayout = "<NEW>";
 constexpr const char* LanguageSection = "TfrmZRBaseFmt";
 constexpr const char* AlertLogName = "ZRBASE";
+constexpr int DefaultLayoutNameLength = 20;
 
 // The server's arrays travel as wide text decoded from the GB code page.
 Variant AsServerText(const Variant& value) { return QXStrToWideString(value, 936); }
@@ -277,7 +280,28 @@ void TfrmZRBaseFmt::LoadFormatFromDB(TForm* form, const AnsiString& className, c
   }
 }
 
-bool TfrmZRBaseFmt::AskLayoutName(AnsiString&, const AnsiString&, const AnsiString&) { return false; }
+bool TfrmZRBaseFmt::AskLayoutName(AnsiString& name, const AnsiString& caption, const AnsiString& prompt) {
+  // Without the column's width from the catalogue, the width WARRANT keeps names in.
+  const int maxLength = LayoutNameMaxLength > 0 ? LayoutNameMaxLength : DefaultLayoutNameLength;
+  name = LayoutName;
+  AnsiString text = QxConverter->ConvertUIString(Variant(name)).AsString();
+  for (;;) {
+    if (!InputQuery(caption, prompt, text)) return false;
+    name = QxConverter->RecoverUIString(Variant(text)).AsString();
+    if (static_cast<int>(name.size()) > maxLength) {
+      StoredMessage(*this, Format(StoredText(*this, "NameLengthError", "自定单据格式名称不可大于 %d 码"), {maxLength}),
+                    mtWarning, TMsgDlgButtons{mbOK});
+    } else if (UpperCase(name) == NewLayout) {
+      StoredMessage(*this, StoredText(*this, "PlsNewName", "请输入一个新的凭证格式档名称"), mtWarning,
+                    TMsgDlgButtons{mbOK});
+    } else if (!name.empty()) {
+      return true;
+    } else if (StoredMessage(*this, StoredText(*this, "NameIsBlank", "当前的凭证格式档名称为空白，是否继续保存？"),
+                             mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrYes) {
+      return true;
+    }
+  }
+}
 
 AnsiString TfrmZRBaseFmt::GetLayoutClassName() const { return ClassName(); }
 
@@ -291,9 +315,84 @@ void TfrmZRBaseFmt::DreamDesigner1LoadChanges(TObject*, bool& handled) {
   handled = true;
 }
 
-void TfrmZRBaseFmt::DreamDesigner1SaveChanges(TObject*, bool& handled) { handled = true; }
-void TfrmZRBaseFmt::nuSaveClick(TObject*) {}
-void TfrmZRBaseFmt::nuSaveAsClick(TObject*) {}
+void TfrmZRBaseFmt::DreamDesigner1SaveChanges(TObject*, bool& handled) {
+  SaveOK = true;
+  SaveReported = false;
+  handled = true;
+  if (StoredMessage(*this, StoredText(*this, "EnssureSave", "你是否想要保存呢?"), mtWarning,
+                    TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+    return;
+  Hide();
+  AnsiString name = LayoutName;
+  if (UpperCase(LayoutName) == NewLayout && (!AskLayoutName(name, StoredText(*this, "SaveFormat", "保存凭证格式档"),
+                                                            StoredText(*this, "SaveFormatName", "凭证格式档名称")) ||
+                                             UpperCase(name) == NewLayout)) {
+    SaveOK = false;
+    Abort();
+  }
+  try {
+    SaveFormatToDB(this, GetLayoutClassName(), name);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    StoredMessage(*this, StoredText(*this, "SaveFormatError", "保存失败，请检查数据库的设置是否有错!"), mtWarning,
+                  TMsgDlgButtons{mbOK});
+    SaveOK = false;
+    Abort();
+  }
+  if (!SaveOK) Abort();
+  LayoutName = name;
+  SaveReported = SaveOK;
+}
+
+void TfrmZRBaseFmt::nuSaveClick(TObject* sender) {
+  bool handled = false;
+  DreamDesigner1SaveChanges(sender, handled);
+  if (SaveReported)
+    StoredMessage(*this, StoredText(*this, "SaveFormatOK", "保存格式档成功，当前的格式档名称变为：") + LayoutName,
+                  mtInformation, TMsgDlgButtons{mbOK});
+}
+
+void TfrmZRBaseFmt::nuSaveAsClick(TObject*) {
+  try {
+    AnsiString name;
+    if (!AskLayoutName(name, StoredText(*this, "SaveAsFormat", "另存凭证格式档"),
+                       StoredText(*this, "SaveAsFormatName", "凭证格式档名称")))
+      return;
+    SaveOK = true;
+    SaveFormatToDB(this, GetLayoutClassName(), name);
+    if (!SaveOK) return;
+    LayoutName = name;
+    StoredMessage(*this, StoredText(*this, "SaveAsFormatOK", "另存格式档成功，当前的格式档名称变为：") + name,
+                  mtInformation, TMsgDlgButtons{mbOK});
+  } catch (const Exception&) {
+    // A failed Save As has told the user already.
+  }
+}
+
 void TfrmZRBaseFmt::nuSaveLocClick(TObject*) { SaveLocalCopy(LayoutName); }
-void TfrmZRBaseFmt::nuLoadLocClick(TObject*) {}
-void TfrmZRBaseFmt::FormKeyDown(TObject*, uint16_t&, TShiftState) {}
+
+void TfrmZRBaseFmt::nuLoadLocClick(TObject*) {
+  try {
+    if (StoredMessage(*this, Shown(*this, "是否加载上次保存失败时的修改!"), mtWarning, TMsgDlgButtons{mbYes, mbNo}) !=
+        mrYes)
+      return;
+    AnsiString name;
+    if (!AskLayoutName(name, Shown(*this, "加载本地凭证格式档"), Shown(*this, "凭证格式档名称"))) return;
+    AnsiString fileName;
+    LocalFileName(name, fileName);
+    AnsiString text;
+    if (ReadFileBytes(fileName, text)) ReadStoredLayout(*this, text, fileName);
+    Hide();
+  } catch (const Exception& e) {
+    WriteToAlertFile(AlertLogName, e.Message, "D");
+  }
+}
+
+void TfrmZRBaseFmt::FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift) {
+  const char letter = static_cast<char>(std::toupper(key));
+  if (shift == TShiftState{ssCtrl, ssAlt} && letter == 'L') nuLoadLocClick(sender);
+  if (shift != TShiftState{ssCtrl}) return;
+  if (letter == 'S') nuSaveClick(sender);
+  if (letter == 'N') nuSaveAsClick(sender);
+}

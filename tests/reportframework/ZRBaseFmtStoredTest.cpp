@@ -152,3 +152,71 @@ TEST_F(ZRBaseFmtStoredTest, AStoredTextSetsOnlyReportComponentsAndNoEvents) {
   EXPECT_TRUE(Contains(log, "refused txtTA001.OnPrint")) << log;
   layout->Free();
 }
+
+namespace {
+// Types each text into the input box in turn; nullptr cancels it.
+void TypeNames(TTestUIDriver& driver, std::vector<const char*> texts) {
+  driver.OnModal = [texts, next = size_t{0}](TForm& form) mutable {
+    const char* text = next < texts.size() ? texts[next++] : nullptr;
+    if (!text) return form.SetModalResult(mrCancel);
+    As<TControl>(form.FindComponent("edtValue"))->SetText(text);
+    form.SetModalResult(mrOk);
+  };
+}
+}  // namespace
+
+TEST_F(ZRBaseFmtStoredTest, TheNamePromptRefusesLongNamesAndNewAndAsksAboutAnEmptyOne) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  struct TCase {
+    std::vector<const char*> Typed;
+    int Answer;
+    bool Confirmed;
+    const char* Name;
+    size_t Messages;
+  };
+  const TCase cases[] = {
+      {{"ABCDEFGHIJKLMNOPQRST"}, mrOk, true, "ABCDEFGHIJKLMNOPQRST", 0},
+      {{"ABCDEFGHIJKLMNOPQRSTU", "Short"}, mrOk, true, "Short", 1},
+      {{"<nEw>", "Next"}, mrOk, true, "Next", 1},
+      {{"工单格式一二三四五六"}, mrOk, true, "工单格式一二三四五六", 0},
+      {{"工单格式一二三四五六七", nullptr}, mrOk, false, "工单格式一二三四五六七", 1},
+      {{""}, mrYes, true, "", 1},
+      {{"", nullptr}, mrNo, false, "", 1},
+      {{nullptr}, mrOk, false, "<New>", 0},
+  };
+  for (const TCase& c : cases) {
+    TypeNames(Driver, c.Typed);
+    Driver.Dialogs.clear();
+    Driver.DialogAnswer = c.Answer;
+    AnsiString name;
+    EXPECT_EQ(layout->AskLayoutName(name, "caption", "prompt"), c.Confirmed) << c.Name;
+    EXPECT_EQ(name, c.Name);
+    EXPECT_EQ(Driver.Dialogs.size(), c.Messages) << c.Name;
+  }
+  layout->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, TheDesignersSaveAsksForANameAndSaveAsStoresAnother) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  TypeNames(Driver, {"First", "Second"});
+  Driver.DialogAnswer = mrYes;
+  layout->nuSaveClick(layout);
+  EXPECT_EQ(layout->LayoutName, "First");
+  EXPECT_EQ(StoredVersion("First"), "1");
+  ASSERT_FALSE(Driver.Dialogs.empty());
+  EXPECT_TRUE(Contains(Driver.Dialogs.back().Text, "保存格式档成功，当前的格式档名称变为：First"));
+
+  layout->nuSaveAsClick(layout);
+  EXPECT_EQ(layout->LayoutName, "Second");
+  EXPECT_EQ(StoredVersion("Second"), "1");
+  EXPECT_TRUE(Contains(Driver.Dialogs.back().Text, "另存格式档成功，当前的格式档名称变为：Second"));
+
+  // Declining the question saves nothing.
+  Driver.DialogAnswer = mrNo;
+  Driver.Dialogs.clear();
+  layout->nuSaveClick(layout);
+  EXPECT_EQ(Driver.Dialogs.size(), 1u);
+  layout->Free();
+}

@@ -1,6 +1,5 @@
 // Stored layouts through the application server and local layout copies.
 #include <cctype>
-#include <memory>
 
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"

@@ -370,7 +370,7 @@ void TfrmKrop19::GetReportSQL(int32_t mode, const Variant& params, Variant& sql)
     // The host's export road names the order alone: its type's layout kind decides.
     Variant answer;
     GetCounter("SimpleSQL",
-               VarArrayOf({Variant("SELECT MQ017 FROM CMSMQ WHERE MQ001=" + QuotedSQLText(Element(params, 0)) +
+               VarArrayOf({Variant("SELECT MQ017 FROM $$CMSMQ WHERE MQ001=" + QuotedSQLText(Element(params, 0)) +
                                    " AND MQ003 IN ('51','52')"),
                            Variant("MQ017")}),
                answer);

@@ -7,7 +7,7 @@
 
 void RegisterKrop19Classes() {
   RegisterKROP19frbarcodClasses();
+  RegisterKrop19OptFClasses();
   RegisterKrop19FmtF_1Classes();
   RegisterKrop19FmtF_2Classes();
-  RegisterKrop19OptFClasses();
 }

@@ -4,7 +4,7 @@
 // right and host-driven runs.
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -24,25 +24,9 @@
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/frame/SignInEnvironment.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/reports/krop19/LayoutStandIns.h"
 
 namespace {
-
-// The twelve layouts by name, until the module carries them.
-struct TLayoutNames {
-  std::vector<std::unique_ptr<TClassInfo>> Infos;
-  TLayoutNames() {
-    for (const char* family : {"TfrmKrop19Fmt_", "TfrmKROP19BFmt_"})
-      for (int n = 1; n <= 6; ++n) {
-        Names.push_back(family + std::to_string(n));
-        Infos.push_back(
-            std::make_unique<TClassInfo>(TClassInfo{Names.back().c_str(), TfrmZRBaseFmt::StaticClass(), nullptr}));
-        RegisterClass(Infos.back().get());
-      }
-  }
-  std::deque<std::string> Names;
-};
-
-void RegisterLayoutNames() { static TLayoutNames registered; }
 
 // Validator rows by "table|query|parameters", the settings, and every
 // lookup asked.
@@ -51,6 +35,9 @@ struct THostTables {
   std::vector<std::pair<AnsiString, AnsiString>> Settings{{"Sys001", "1"}, {"Sys002", "/"}};
   std::vector<AnsiString> Asked;
   Variant Picked;
+  // What the counter's SimpleSQL answers, and the queries it was given.
+  Variant Counted;
+  std::vector<AnsiString> Counts;
 };
 
 class TValidator : public TAutoObject {
@@ -84,6 +71,10 @@ class TCounter : public TAutoObject {
         answer.At(1, static_cast<int>(i)) = Variant(tables->Settings[i].second);
       }
       return answer;
+    });
+    Method("GetCounter", 3, [tables](Args& a) {
+      tables->Counts.push_back(a[0].AsString() + " " + a[1][0].AsString() + " " + a[1][1].AsString());
+      return tables->Counted;
     });
   }
 };
@@ -134,7 +125,7 @@ class Krop19OptFTest : public SignInEnvironmentTest {
   Krop19OptFTest() : SignInEnvironmentTest("Karvesto.Class1") {}
   void SetUp() override {
     SignInEnvironmentTest::SetUp();
-    RegisterLayoutNames();
+    RegisterLayoutStandIns();
   }
   void TearDown() override {
     if (form) form->Free();
@@ -437,6 +428,9 @@ TEST_F(Krop19OptFTest, TheFormIsCreatedFromItsResource) {
   EXPECT_EQ(form->cboTA011->Items()->Strings(5), "全部");
   EXPECT_EQ(form->splTA009->ValueType, vt_Date);
   EXPECT_EQ(form->splTA021->Style(), sp_UserChoice);
+  ASSERT_EQ(form->cboSendWay->Items()->Count(), 4);  // in step with SendWaySpec
+  EXPECT_EQ(form->cboSendWay->Items()->Strings(1), "Email To 供应商");
+  EXPECT_EQ(form->cboSendWay->Items()->Strings(3), "Email To 自定义对象");
 }
 
 TEST_F(Krop19OptFTest, ADailyLayoutGetsTheVoucherOptions) {
@@ -516,6 +510,86 @@ TEST_F(Krop19OptFTest, CapitalWordsComeFromTheMemoBeforeEveryRun) {
   form->SetFormatOptions(layout);
   form->AmountToChinese("12.5", words);
   EXPECT_EQ(words, "壹拾贰圆伍角整");
+}
+
+TEST_F(Krop19OptFTest, TheHostsExportRoadTakesTheLayoutOfTheOrdersType) {
+  struct {
+    Variant Answer;
+    const char* Layout;
+  } cases[] = {
+      {VarArrayOf({VarArrayOf({Variant("2")})}), "TfrmKrop19Fmt_4"},
+      {VarArrayOf({VarArrayOf({Variant("1")})}), "TfrmKrop19Fmt_3"},
+      {Variant(), "TfrmKrop19Fmt_3"},  // no row keeps the registered layout
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Layout);
+    Open("Y");
+    form->chkMOCTY->SetChecked(true);  // this road never takes a daily layout
+    tables.Counted = c.Answer;
+    tables.Counts.clear();
+    Variant sql;
+    form->GetReportSQL(1, VarArrayOf({Variant("52'1"), Variant("20240102001")}), sql);
+    EXPECT_EQ(LayoutName(form), c.Layout);
+    ASSERT_EQ(tables.Counts.size(), 1u);
+    EXPECT_EQ(tables.Counts[0],
+              "SIMPLESQL SELECT MQ017 FROM $$CMSMQ WHERE MQ001='52''1' AND MQ003 IN ('51','52') MQ017");
+    // Four keys or more come from a run of the host's own: no query.
+    form->GetReportSQL(1, VarArrayOf({Variant("5201"), Variant("1"), Variant("52"), Variant("2")}), sql);
+    EXPECT_EQ(tables.Counts.size(), 1u);
+  }
+}
+
+TEST_F(Krop19OptFTest, LookupsAskTheirTableByTheControl) {
+  Open("Y");
+  form->Show();
+  // Leaving the type for another control checks it.
+  for (const char* type : {"5201", "5202"}) {
+    tables.Rows[AnsiString("CMSMQ|22|") + type + "|51|52|51"] = VarArrayOf({Variant(type), Variant("52")});
+    tables.Rows[AnsiString("CMSMQ|38|") + type + "|52"] = VarArrayOf({Variant("委外工单")});
+  }
+  tables.Rows["CMSMB|01|02"] = Variant("昆山分厂");
+  form->edtTA019->SetText("02");
+  form->edtTA001->SetText("5201");
+  struct {
+    TWinControl* Control;
+    const char* Asked;
+  } cases[] = {
+      {form->edtTA001, "F2 CMSMQ|19"},          {form->edtTA019, "F2 CMSMB|01"},
+      {form->splTA021->edBegin, "F2 CMSMD|02"}, {form->splTA032->edFinal, "F2 PURMA|01"},
+      {form->splTA002->edBegin, "F2 MOCTA|60"},
+  };
+  form->splTA032->SetEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    tables.Asked.clear();
+    form->F2Lookup(VK_F2, c.Control);
+    EXPECT_NE(std::find(tables.Asked.begin(), tables.Asked.end(), c.Asked), tables.Asked.end());
+  }
+  // A picked type fills the edit and its name, then is checked.
+  tables.Picked = VarArrayOf({VarArrayOf({Variant("5202"), Variant("委外返工单")})});
+  form->F2Lookup(VK_F2, form->edtTA001);
+  EXPECT_EQ(form->edtTA001->Text(), "5202");
+  EXPECT_EQ(form->EnterValue, "5202");
+  EXPECT_EQ(form->DocumentKind, "52");
+  EXPECT_EQ(form->txtTA001->Caption(), "委外工单");
+  // An empty answer changes nothing.
+  tables.Picked = Variant();
+  form->F2Lookup(VK_F2, form->edtTA019);
+  EXPECT_EQ(form->edtTA019->Text(), "02");
+}
+
+TEST_F(Krop19OptFTest, ARestoredKindRunsItsChangeAndExitHandlers) {
+  Open("Y");
+  form->cboTA030->SetItemIndex(1);
+  form->AfterRestoreValue(form->cboTA030, "1");
+  EXPECT_EQ(LayoutName(form), "TfrmKrop19Fmt_4");
+  EXPECT_TRUE(form->splTA032->Enabled());
+  ASSERT_EQ(form->PageEndControls.size(), 2u);
+  EXPECT_EQ(form->PageEndControls[0], form->splTA032);
+  EXPECT_EQ(form->PageEndControls[1], form->chkKHMT);
+  form->chkMOCTY->SetChecked(true);
+  form->AfterRestoreValue(form->chkMOCTY, "True");
+  EXPECT_EQ(LayoutName(form), "TfrmKROP19BFmt_4");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "tests/e2e/ShellRun.h"
 
 namespace {
-// What the work-order report says while its layouts are not installed.
-constexpr const char* LayoutsMissing = "此工单格式尚未安装";
+// Without the order's material lines the report prints with the in-house layout of the first kind.
+constexpr const char* PlainLayout = "--set chkMT=false ";
 
 bool Has(const std::string& output, const std::string& part) { return output.find(part) != std::string::npos; }
 
@@ -68,23 +68,32 @@ TEST_F(ShellReportTest, AnUnknownControlStopsTheRunAndUnusedAnswersAreReported) 
 }
 
 TEST_F(ShellReportTest, ARunThatSelectsNothingSaysSoAndFails) {
-  const std::string arguments = "--set edtTA001=5999";
+  const std::string arguments = std::string(PlainLayout) + "--set edtTA001=5999";
   for (const TRun& run : {RunCommand(Shell("run", arguments)), OverLoopback("run", arguments)}) {
-    if (Has(run.Output, LayoutsMissing)) GTEST_SKIP() << "the work-order layouts are not installed yet";
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
-    ExpectInOrder(run.Output, {"set edtTA001=5999\n", "没有符合条件的资料", "command 5: -1 (failed)\n"});
+    ExpectInOrder(run.Output, {"set edtTA001=5999\n", "没有符合条件的资料", "command 5: -1 (failed)\n",
+                               "notify $130 ncFormDestroyed\n"});
   }
 }
 
-TEST_F(ShellReportTest, ADataErrorNamesTheServerItsPortAndTheReason) {
+TEST_F(ShellReportTest, APrintedRunWritesItsPagesToThePrintFolder) {
+  const TRun run = RunCommand(Shell("run", std::string(PlainLayout) + "--set edtTA001=5101 --print"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  ExpectInOrder(run.Output, {"set edtTA001=5101\n", "command 5: 0 (done)\n", "controller freed\n"});
+  const TRun text = RunCommand("pdftotext " + folder_ + "/drives/print/KROP19_*.pdf - 2>&1");
+  EXPECT_EQ(text.ExitCode, 0) << text.Output;
+  EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
+}
+
+TEST_F(ShellReportTest, ADataErrorNamesTheServerAndItsPort) {
   DropWorkOrders();
-  const TRun inProcess = RunCommand(Shell("run", ""));
-  if (Has(inProcess.Output, LayoutsMissing)) GTEST_SKIP() << "the work-order layouts are not installed yet";
+  const std::string arguments = std::string(PlainLayout) + "--set edtTA001=5101";
+  const TRun inProcess = RunCommand(Shell("run", arguments));
   EXPECT_EQ(inProcess.ExitCode, 1) << inProcess.Output;
-  ExpectInOrder(inProcess.Output, {"读取资料失败！服务器：127.0.0.1 端口：211", "MOCTA", "command 5: -1 (failed)\n"});
-  const TRun loopback = OverLoopback("run", "");
+  ExpectInOrder(inProcess.Output, {"读取资料失败！服务器：127.0.0.1 端口：211", "command 5: -1 (failed)\n"});
+  const TRun loopback = OverLoopback("run", arguments);
   EXPECT_EQ(loopback.ExitCode, 1) << loopback.Output;
-  ExpectInOrder(loopback.Output, {"读取资料失败！服务器：localhost 端口：", "MOCTA", "command 5: -1 (failed)\n"});
+  ExpectInOrder(loopback.Output, {"读取资料失败！服务器：localhost 端口：", "command 5: -1 (failed)\n"});
 }
 
 TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {

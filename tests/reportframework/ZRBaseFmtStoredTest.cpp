@@ -3,7 +3,10 @@
 // local copy when the server refuses, and what a stored text may not set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/data/ClientDataSet.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
@@ -219,4 +222,33 @@ TEST_F(ZRBaseFmtStoredTest, TheDesignersSaveAsksForANameAndSaveAsStoresAnother) 
   layout->nuSaveClick(layout);
   EXPECT_EQ(Driver.Dialogs.size(), 1u);
   layout->Free();
+}
+
+TEST_F(ZRBaseFmtStoredTest, AChangedLayoutPrintsItsChangesInTheNextRun) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  auto* added = New<TQRLabel>(layout);
+  added->SetName("lblAdded");
+  added->SetParent(As<TWinControl>(layout->FindComponent("DetailBand1")));
+  added->SetCaption("ADDEDTEXT");
+  added->SetBounds(300, 4, 120, 16);
+  layout->DesignerComponents->Add("lblAdded");
+  Text(layout, "txtTA002")->SetEnabled(false);
+  ASSERT_TRUE(Save(layout, "Changed"));
+  layout->Free();
+
+  ASSERT_TRUE(Form->RunWithSQL(Variant("SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101'"), false));
+  const std::vector<AnsiString> jobs = FindFiles(root_ + "/print/", "*.pdf");
+  ASSERT_EQ(jobs.size(), 1u);
+  const AnsiString firstOrder =
+      WideToAnsi(Stored("SELECT MIN(TA002) FROM $$MOCTA WHERE TA001 = '5101'").AsWideString());
+  FILE* pipe = popen(("pdftotext '" + root_ + "/print/" + jobs[0] + "' -").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  pclose(pipe);
+  EXPECT_TRUE(Contains(text, "ADDEDTEXT")) << text;
+  EXPECT_TRUE(Contains(text, "5101")) << text;
+  EXPECT_FALSE(Contains(text, firstOrder)) << text;
 }

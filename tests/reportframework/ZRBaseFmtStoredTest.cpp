@@ -11,6 +11,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "tests/reportframework/OptionFormFixture.h"
 
@@ -251,4 +252,27 @@ TEST_F(ZRBaseFmtStoredTest, AChangedLayoutPrintsItsChangesInTheNextRun) {
   EXPECT_TRUE(Contains(text, "ADDEDTEXT")) << text;
   EXPECT_TRUE(Contains(text, "5101")) << text;
   EXPECT_FALSE(Contains(text, firstOrder)) << text;
+}
+
+TEST_F(ZRBaseFmtStoredTest, CharsetNamesAreStoredAsGbAndLoadedAsBig5ForATraditionalInterface) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  Text(layout, "txtTA002")->Font()->SetCharset(CHINESEBIG5_CHARSET);
+  ASSERT_TRUE(Save(layout, "Big5"));
+  layout->Free();
+  const AnsiString stored = WideToAnsi(Stored("SELECT NT004 FROM $$WARRANT WHERE NT002 = 'Big5'").AsWideString());
+  EXPECT_TRUE(Contains(stored, "GB2312_CHARSET")) << stored;
+  EXPECT_FALSE(Contains(stored, "CHINESEBIG5_CHARSET")) << stored;
+
+  struct TCase {
+    TCodePageChangeType ChangeType;
+    TFontCharset Charset;
+  };
+  for (const TCase c : {TCase{0, GB2312_CHARSET}, TCase{2, CHINESEBIG5_CHARSET}}) {
+    TRunLayout* loaded = NewLayout("Big5");
+    loaded->UIChangeType = c.ChangeType;
+    loaded->LoadFormatFromDB(loaded, "TRunLayout", "Big5");
+    EXPECT_EQ(Text(loaded, "txtTA002")->Font()->Charset(), c.Charset) << int(c.ChangeType);
+    loaded->Free();
+  }
 }

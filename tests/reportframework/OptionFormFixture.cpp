@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "peers/appserver/AppServer.h"
+#include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
@@ -82,6 +83,10 @@ void TReportOptionForm::SetFormatOptions(TfrmZRBaseFmt* layout) {
   if (PrinterOfLayout >= 0) layout->QuickRep1->PrinterSettings()->PrinterIndex = PrinterOfLayout;
 }
 
+OptionFormTest::OptionFormTest() = default;
+
+OptionFormTest::~OptionFormTest() = default;
+
 void OptionFormTest::SetUp() {
   LogFoldersTest::SetUp();
   TRunLayout::Opened.clear();
@@ -102,7 +107,20 @@ void OptionFormTest::TearDown() {
   if (Form) Form->Free();
   Form = nullptr;
   host_ = Variant();
+  if (listener_) listener_->Stop();
+  listener_.reset();
   LogFoldersTest::TearDown();
+}
+
+void OptionFormTest::ServeOverLoopback() {
+  constexpr const char* secret = "option-form-loopback-secret-0123";
+  listener_ = std::make_unique<TAppServerListener>(*demo, secret);
+  listener_->Start();
+  std::ofstream(root_ + "/c/Client/AppServer.secret", std::ios::binary) << secret << "\n";
+  std::filesystem::permissions(root_ + "/c/Client/AppServer.secret",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary)
+      << "[Server Information]\r\nComputerName=localhost\r\nServerPort=" << listener_->Port() << "\r\n";
 }
 
 void OptionFormTest::SetSystemSettings(const AnsiString& lines) {

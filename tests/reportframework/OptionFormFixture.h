@@ -2,6 +2,7 @@
 // A report option form signed in through the real application server (in
 // process, demo company) with the shell's real host services, and a layout
 // class that reads its rows through the form's connection.
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -49,11 +50,15 @@ class TReportOptionForm : public TfrmZRBaseOpt {
 
 class OptionFormTest : public LogFoldersTest {
  protected:
+  OptionFormTest();
+  ~OptionFormTest() override;
   void SetUp() override;
   void TearDown() override;
 
   // Writes the host's system settings of the demo company (name=value lines).
   void SetSystemSettings(const AnsiString& lines);
+  // From now on the client profile names appserverd's listener on loopback instead of the in-process server.
+  void ServeOverLoopback();
   // Writes UserDef.ini in the client folder.
   void WriteUserDef(const std::string& text);
   // Creates the form, hands it the host and signs in as user; false when Initialize answered false.
@@ -72,4 +77,5 @@ class OptionFormTest : public LogFoldersTest {
 
  private:
   Variant host_;
+  std::unique_ptr<class TAppServerListener> listener_;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
@@ -275,4 +276,24 @@ TEST_F(ZRBaseFmtStoredTest, CharsetNamesAreStoredAsGbAndLoadedAsBig5ForATraditio
     EXPECT_EQ(Text(loaded, "txtTA002")->Font()->Charset(), c.Charset) << int(c.ChangeType);
     loaded->Free();
   }
+}
+
+TEST_F(ZRBaseFmtStoredTest, OverLoopbackALayoutIsSavedListedLoadedAndReplaced) {
+  ServeOverLoopback();
+  ASSERT_TRUE(SignIn()) << Form->TextsLog;
+  EXPECT_EQ(Form->MainMidas->Address, "localhost");
+  TRunLayout* layout = NewLayout("<New>");
+  Text(layout, "txtTA002")->SetLeft(250);
+  ASSERT_TRUE(Save(layout, "Remote"));
+  Text(layout, "txtTA002")->SetLeft(260);
+  ASSERT_TRUE(Save(layout, "Remote"));
+  layout->Free();
+  EXPECT_EQ(StoredVersion("Remote"), "2");
+
+  Form->RefreshFormatList();
+  Form->cboFormStyleName->SetItemIndex(Form->cboFormStyleName->Items()->IndexOf("Remote"));
+  TfrmZRBaseFmt* run = nullptr;
+  ASSERT_EQ(Form->CreateFormatForm(Variant("SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101'"), run), 1);
+  EXPECT_EQ(Text(run, "txtTA002")->Left(), 260);
+  run->Free();
 }

@@ -7,6 +7,7 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellSignIn.h"
 #include "peers/shell/ShellSettings.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
@@ -72,6 +73,11 @@ bool TShellSession::Open(const TSessionOptions& options) {
   const std::string user = Chosen(options.User, settings, "UserID", "DS");
   const std::string company = Chosen(options.Company, settings, "CompanyID", "RJ01");
   const std::string companyDB = Chosen(options.CompanyDB, settings, "CompanyDB", "RJDEMO");
+  AnsiString password, why;
+  if (!ReadSignInPassword(settings, "Sign-in", "Password", password, why) || !SignInShellUser({user, password}, why)) {
+    err_ << "harnor-shell: sign-in refused for " << user << ": " << ForTerminal(why) << "\n";
+    return false;
+  }
   std::shared_ptr<THostDatabase> database;
   try {
     database = std::make_shared<THostDatabase>();

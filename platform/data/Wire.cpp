@@ -91,8 +91,10 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     case varInteger:
     case varLongWord:
-    case varError:
       U32(static_cast<uint32_t>(value.AsInt64()));
+      return;
+    case varError:
+      U32(static_cast<uint32_t>(value.ErrorCode()));
       return;
     case varInt64: {
       int64_t v = value.AsInt64();
@@ -181,7 +183,8 @@ Variant TWireReader::Value(int depth) {
   if (type & varArray) {
     uint16_t element = type & varTypeMask;
     size_t size;
-    if (type & ~(varArray | varTypeMask) ||
+    // Arrays hold values; Empty and Null are none of an array's element types.
+    if (type & ~(varArray | varTypeMask) || element == varEmpty || element == varNull ||
         !(IsFixedKind(element, size) || element == varOleStr || element == varString || element == varVariant))
       throw EWireError("Unknown array type");
     int dims = U8();

@@ -45,8 +45,9 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
   AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
   const AnsiString type = WorkOrderField(data, "TA001");
   const AnsiString number = WorkOrderField(data, "TA002");
-  if (!image) return;
-  // An order without type or number shows no barcode, never the one before.
+  // The picture of an order's first page serves its other pages too. An
+  // order without type or number shows no barcode, never the one before.
+  if (!image || !firstPage) return;
   image->Picture()->Clear();
   if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
 }

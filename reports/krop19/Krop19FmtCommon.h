@@ -6,6 +6,10 @@
 
 #include "reportframework/ZRFormatF.h"
 
+// The maker's document server, which hands out the pictures of shipping
+// marks; the layouts with remarks hold one for as long as they live.
+inline constexpr const char* DocServerClass = "FenloC.FENLOClass1";
+
 class TClientDataSet;
 class TControl;
 class TDataSet;

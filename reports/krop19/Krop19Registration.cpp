@@ -3,6 +3,8 @@
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
+#include "reports/krop19/Krop19FmtF_5.h"
+#include "reports/krop19/Krop19FmtF_6.h"
 #include "reports/krop19/Krop19OptF.h"
 
 void RegisterKrop19Classes() {
@@ -10,4 +12,6 @@ void RegisterKrop19Classes() {
   RegisterKrop19OptFClasses();
   RegisterKrop19FmtF_1Classes();
   RegisterKrop19FmtF_2Classes();
+  RegisterKrop19FmtF_5Classes();
+  RegisterKrop19FmtF_6Classes();
 }

@@ -9,6 +9,7 @@
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ListenerTest : public testing::Test {
   }
 
   Variant Client(const AnsiString& secret = TestSecret, const AnsiString& className = "Karvesto.Class1") {
-    return TWireClient::Connect("localhost", listener_->Port(), secret, className);
+    return TWireClient::Connect("localhost", listener_->Port(), secret, className, TestUser("U001"));
   }
 
   // A client that signed in and answers a small call.
@@ -81,9 +82,30 @@ class ListenerTest : public testing::Test {
     ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
   }
 
+  // The user's proof of the password on a raw connection, as TWireClient gives it.
+  static void ProveUser(TSocket& socket) {
+    const TUserCredentials user = TestUser("U001");
+    AnsiString clientNonce = RandomNonce(), payload;
+    TFrameKind kind;
+    SendCall(socket, UserChallengeMember, {Variant(user.UserID), Variant(HexOf(clientNonce))});
+    ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+    TWireReader reply(payload);
+    reply.U32();
+    ASSERT_EQ(reply.U8(), 0);
+    TUserChallenge challenge;
+    ASSERT_TRUE(ChallengeOfVariant(reply.Value(), challenge));
+    TProof expected{};
+    TProof proof = AnswerUserChallenge(user, clientNonce, challenge, expected);
+    SendCall(socket, UserProofMember,
+             {Variant(HexOf(AnsiString(reinterpret_cast<const char*>(proof.data()), proof.size())))});
+    ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+    ASSERT_EQ(kind, TFrameKind::Reply);
+  }
+
   // A raw connection that has signed in.
   TSocket SignedInSocket() {
     TSocket socket = Introduced();
+    ProveUser(socket);
     SendCall(socket, "Connect", {SignInParams("U001")});
     TFrameKind kind;
     AnsiString payload;

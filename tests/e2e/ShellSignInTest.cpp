@@ -48,7 +48,7 @@ TEST_F(ShellSignInTest, SignsInThroughAppserverdOnLoopback) {
 TEST_F(ShellSignInTest, RefusesAUserTheCompanyDoesNotKnow) {
   const TRun run = RunCommand(Open("--user NOBODY"));
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Output.find("sign-in refused for NOBODY in RJ01"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("sign-in refused for NOBODY"), std::string::npos) << run.Output;
 }
 
 TEST_F(ShellSignInTest, TheStandAloneProgramSignsInOnlyWithAnOwnersOnlySettingsFile) {

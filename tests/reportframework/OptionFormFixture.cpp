@@ -13,12 +13,14 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ShellSettings.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TRunLayout)
 KR_IMPLEMENT_CLASS(TReportOptionForm)
@@ -133,6 +135,10 @@ void OptionFormTest::WriteUserDef(const std::string& text) {
 }
 
 bool OptionFormTest::SignIn(const char* user) {
+  // An unknown user is refused here, and the form's Connect after it.
+  AnsiString refused;
+  SignInInProcessServer(TestUser(user), refused);
+  TSocketConnection::SetSignedInUser(TestUser(user));
   auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo));
   host_ = Variant(static_cast<IDispatch*>(
       new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), HostOutput)));

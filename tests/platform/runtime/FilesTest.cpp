@@ -1,5 +1,3 @@
-#include "platform/runtime/Files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <functional>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ TEST_F(FilesTest, ResolvesMissingNamesWithoutRegardToCase) {
       {"C:\\C_DATA\\SUB\\report.txt", "/c/c_data/Sub/Report.TXT"},
       {"C:\\C_DATA\\SUB\\new.txt", "/c/c_data/Sub/new.txt"},
       {"C:\\C_Data\\Missing\\SUB", "/c/c_data/Missing/SUB"},  // nothing below a missing folder is looked up
-      {"C:\\EXACT", "/c/EXACT"},                                // an exact name wins
-      {"C:\\exact", "/c/EXACT"},                                // else the first spelling in byte order
+      {"C:\\EXACT", "/c/EXACT"},                              // an exact name wins
+      {"C:\\exact", "/c/EXACT"},                              // else the first spelling in byte order
   };
   for (const Case& c : cases) EXPECT_EQ(MapPath(c.Path), root_ + c.Expected) << c.Path;
   EXPECT_TRUE(FileExists("c:/c_data/sub/REPORT.txt"));
@@ -115,7 +115,8 @@ TEST_F(FilesTest, WritesOnlyInsideTheRoots) {
       {"create folder", [](const AnsiString& p) { return CreateDir(p + "/d"); }},
       {"force folders", [](const AnsiString& p) { return ForceDirectories(p + "/f/g"); }},
       {"copy", [this](const AnsiString& p) { return CopyFile("C:\\source", p + "/copy", false); }},
-      {"rename into", [this](const AnsiString& p) {
+      {"rename into",
+       [this](const AnsiString& p) {
          Touch(root_ + "/c/moving");
          return RenameFile("C:\\moving", p + "/moved");
        }},
@@ -224,6 +225,30 @@ TEST_F(FilesTest, TemporaryFolderAndNames) {
     EXPECT_TRUE(name.ends_with(".pdf")) << name;
     EXPECT_EQ(FileSize(name), 0);
   }
+
+  // Separators, "..", links and other bytes cannot take a name out of the folder.
+  for (const auto& [prefix, ext] : std::vector<std::pair<AnsiString, AnsiString>>{
+           {"../", ".tmp"}, {"../../etc/x", ""}, {"a\\..\\b", ".t/../x"}, {"\xB1\xA8", ".pdf"}}) {
+    AnsiString name = MakeTempFileName(prefix, ext);
+    ASSERT_FALSE(name.empty()) << prefix;
+    EXPECT_EQ(name.find('/', folder.size()), AnsiString::npos) << name;
+    EXPECT_EQ(fs::path(name).parent_path().string() + "/", folder) << name;
+    EXPECT_EQ(FileSize(name), 0) << name;
+  }
+}
+
+TEST_F(FilesTest, WritesFollowNoLinkInsideARoot) {
+  // A dangling link names a file that does not exist yet, outside every root.
+  fs::create_symlink(outside_ + "/planted", root_ + "/c/dangling");
+  Touch(root_ + "/c/source", "payload");
+  EXPECT_FALSE(WriteFileBytes("C:\\dangling", "1"));
+  EXPECT_FALSE(AppendFileBytes("C:\\dangling", "1"));
+  EXPECT_FALSE(CopyFile("C:\\source", "C:\\dangling", false));
+  EXPECT_FALSE(CopyFile("C:\\source", "C:\\dangling", true));
+  EXPECT_FALSE(fs::exists(outside_ + "/planted"));
+  EXPECT_TRUE(fs::is_symlink(root_ + "/c/dangling"));
+  // The link itself may go, its target stays untouched.
+  EXPECT_TRUE(DeleteFile("C:\\dangling"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "peers/shell/ProbeCommand.h"
 #include "peers/shell/ReportCommands.h"
 #include "peers/shell/SignInCommand.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
@@ -109,6 +110,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
 
 int main(int argc, char** argv) {
   InstallInProcessServerLoader();
+  RegisterOfficeServers();
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "probe") {

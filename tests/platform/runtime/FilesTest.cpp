@@ -1,5 +1,3 @@
-#include "platform/runtime/Files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,9 @@
 #include <functional>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
+#include "tests/support/CodePageScope.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -19,35 +20,11 @@ namespace fs = std::filesystem;
 // every test.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedCodePage_ = GetACP();
-    SetACP(936);
-    if (const char* old = std::getenv("HARNOR_ROOT")) savedRoot_ = old;
-    std::string pattern = (fs::temp_directory_path() / "files-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    root_ = base_ + "/drives";
-    outside_ = base_ + "/outside";
-    fs::create_directories(root_ + "/c");
-    fs::create_directories(outside_);
-    ::setenv("HARNOR_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedRoot_.empty())
-      ::unsetenv("HARNOR_ROOT");
-    else
-      ::setenv("HARNOR_ROOT", savedRoot_.c_str(), 1);
-    fs::remove_all(base_);
-    SetACP(savedCodePage_);
-  }
-
   static void Touch(const std::string& path, const std::string& bytes = "x") { std::ofstream(path) << bytes; }
 
-  std::string base_, root_, outside_;
-
- private:
-  std::string savedRoot_;
-  int savedCodePage_ = 0;
+  TCodePageScope codePage_{936};
+  TTempRoot temp_{"files-test"};
+  const std::string base_ = temp_.Base(), root_ = temp_.Root(), outside_ = temp_.Outside();
 };
 
 TEST_F(FilesTest, MapsWindowsPathsOntoTheDriveRoot) {
@@ -93,8 +70,8 @@ TEST_F(FilesTest, ResolvesMissingNamesWithoutRegardToCase) {
       {"C:\\C_DATA\\SUB\\report.txt", "/c/c_data/Sub/Report.TXT"},
       {"C:\\C_DATA\\SUB\\new.txt", "/c/c_data/Sub/new.txt"},
       {"C:\\C_Data\\Missing\\SUB", "/c/c_data/Missing/SUB"},  // nothing below a missing folder is looked up
-      {"C:\\EXACT", "/c/EXACT"},                                // an exact name wins
-      {"C:\\exact", "/c/EXACT"},                                // else the first spelling in byte order
+      {"C:\\EXACT", "/c/EXACT"},                              // an exact name wins
+      {"C:\\exact", "/c/EXACT"},                              // else the first spelling in byte order
   };
   for (const Case& c : cases) EXPECT_EQ(MapPath(c.Path), root_ + c.Expected) << c.Path;
   EXPECT_TRUE(FileExists("c:/c_data/sub/REPORT.txt"));
@@ -115,7 +92,8 @@ TEST_F(FilesTest, WritesOnlyInsideTheRoots) {
       {"create folder", [](const AnsiString& p) { return CreateDir(p + "/d"); }},
       {"force folders", [](const AnsiString& p) { return ForceDirectories(p + "/f/g"); }},
       {"copy", [this](const AnsiString& p) { return CopyFile("C:\\source", p + "/copy", false); }},
-      {"rename into", [this](const AnsiString& p) {
+      {"rename into",
+       [this](const AnsiString& p) {
          Touch(root_ + "/c/moving");
          return RenameFile("C:\\moving", p + "/moved");
        }},

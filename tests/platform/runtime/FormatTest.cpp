@@ -1,25 +1,18 @@
-#include "platform/runtime/Format.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Format.h"
+#include "tests/support/CodePageScope.h"
 
 namespace {
 
 class FormatTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetACP();
-    SetACP(936);
-  }
-  void TearDown() override { SetACP(saved_); }
-
  private:
-  int saved_ = 0;
+  TCodePageScope codePage_{936};
 };
 
 struct FormatCase {

@@ -1,25 +1,18 @@
-#include "platform/runtime/StrUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StrUtils.h"
+#include "tests/support/CodePageScope.h"
 
 namespace {
 
 // Double-byte awareness depends on the machine's code page; pin it per test.
 class StrUtilsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetACP();
-    SetACP(936);
-  }
-  void TearDown() override { SetACP(saved_); }
-
  private:
-  int saved_ = 0;
+  TCodePageScope codePage_{936};
 };
 
 TEST_F(StrUtilsTest, CopyClampsIndexAndCount) {

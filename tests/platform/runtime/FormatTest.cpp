@@ -7,6 +7,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Format.h"
 #include "tests/support/CodePageScope.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -78,12 +79,8 @@ TEST_F(FormatTest, HostileFormatsRaiseTheConversionError) {
       {"%-", {1}, ""},         {"%5-d", {1}, ""},        {"%.5", {1}, ""},
   };
   for (const FormatCase& c : cases) {
-    try {
-      Format(c.Format, c.Args);
-      ADD_FAILURE() << c.Format << " did not raise";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, AnsiString("Format '") + c.Format + "' invalid or incompatible with argument");
-    }
+    ExpectRaises<EConvertError>([&] { Format(c.Format, c.Args); },
+                                AnsiString("Format '") + c.Format + "' invalid or incompatible with argument");
   }
   EXPECT_EQ(Format("%4096d", {1}).size(), 4096u);
 }

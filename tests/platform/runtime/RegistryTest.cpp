@@ -1,5 +1,3 @@
-#include "platform/runtime/Registry.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +8,9 @@
 #include <sstream>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Registry.h"
 #include "platform/runtime/StringList.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -202,12 +202,7 @@ TEST_F(RegistryTest, WritesNeedAWritableKey) {
     if (open) {
       ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\QXR"));
     }
-    try {
-      reg.WriteString("A", "2");
-      ADD_FAILURE() << "written without a writable key";
-    } catch (const ERegistryException& e) {
-      EXPECT_STREQ(e.what(), "Failed to set data for 'A'");
-    }
+    ExpectRaises<ERegistryException>([&] { reg.WriteString("A", "2"); }, "Failed to set data for 'A'");
     EXPECT_FALSE(reg.DeleteValue("A"));
   }
   EXPECT_EQ(reg.ReadString("A"), "1");

@@ -6,6 +6,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/support/CodePageScope.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ TEST_F(StrUtilsTest, StrToIntRefusesEverythingElse) {
     EXPECT_EQ(value, 99) << text;
     EXPECT_EQ(StrToIntDef(text, -5), -5) << text;
   }
-  try {
-    StrToInt("12a");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "'12a' is not a valid integer value");
-  }
+  ExpectRaises<EConvertError>([&] { StrToInt("12a"); }, "'12a' is not a valid integer value");
 }
 
 TEST_F(StrUtilsTest, Int64Range) {
@@ -164,12 +160,7 @@ TEST_F(StrUtilsTest, StrToFloat) {
     EXPECT_FALSE(TryStrToFloat(text, value)) << text;
     EXPECT_EQ(value, 7) << text;
   }
-  try {
-    StrToFloat("1,5");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "'1,5' is not a valid floating point value");
-  }
+  ExpectRaises<EConvertError>([&] { StrToFloat("1,5"); }, "'1,5' is not a valid floating point value");
 }
 
 TEST_F(StrUtilsTest, FileNameParts) {

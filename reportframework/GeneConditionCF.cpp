@@ -114,13 +114,10 @@ void TfrmGeneCondition::SetDateEnv() {
     form.GetConditionNames(names, form.ConditionCount - form.LeadingEntries);
   }
 
-  TStringList offered;
-  offered.SetCommaText(DateFields);
-  TStringList fields;
-  fields.SetCommaText(form.DateFieldList);
-  const int count = offered.Count() - Mode;
-  for (int i = 0; i < count && i < fields.Count(); ++i) {
-    const AnsiString name = Trim(fields.Strings(i));
+  const std::vector<AnsiString> fields = Split(form.DateFieldList, ',');
+  const int count = static_cast<int>(Split(DateFields, ',').size()) - Mode;
+  for (int i = 0; i < count && i < static_cast<int>(fields.size()); ++i) {
+    const AnsiString name = Trim(fields[i]);
     TComponent* component = form.FindComponent(name);
     if (auto* panel = As<TSelectPanel>(component)) {
       cbodatecondition->Items()->Add(panel->Caption());

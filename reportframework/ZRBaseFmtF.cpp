@@ -19,6 +19,7 @@
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TaskWindows.h"
+#include "platform/toolkit/TypInfo.h"
 #include "reportframework/ZRLayoutPreview.h"
 
 KR_IMPLEMENT_CLASS(TfrmZRBaseFmt)
@@ -216,6 +217,15 @@ void TfrmZRBaseFmt::FormCreate(TObject* sender) {
     CapitalWords[i] = i < lines->Count() ? lines->Strings(i) : AnsiString();
   CapitalWords[15] = Trim(CapitalWords[15]);
   DesignerComponents = New<TStringList>();
+  Application->PostMessage(Handle(), WM_LOADLAYOUT, 0, 0);
+}
+
+void TfrmZRBaseFmt::WMLoadLayout(TMessage&) {
+  const TMethodInfo* handler = FindPublishedMethod(ClassType(), "DreamDesigner1LoadChanges");
+  if (!handler) return;
+  using TLoadChangesEvent = TEvent<void(TObject*, bool&)>;
+  bool handled = false;
+  TLoadChangesEvent::FromMethod(TMethod{handler->Code, this})(this, handled);
 }
 
 void TfrmZRBaseFmt::FormDestroy(TObject*) {
@@ -266,5 +276,7 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::OnPercentPrint>("OnPercentPrint")
       .Method<&TfrmZRBaseFmt::OnChinesePrint>("OnChinesePrint")
       .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint")
-      .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint");
+      .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1LoadChanges>("DreamDesigner1LoadChanges")
+      .Message<&TfrmZRBaseFmt::WMLoadLayout>(WM_LOADLAYOUT);
 }

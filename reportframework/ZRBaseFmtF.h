@@ -30,6 +30,10 @@ class TfrmZRConvPic;
 class TfrmZRSendOut;
 class TLayoutPreview;
 
+// Posted by a new layout to itself: the stored layout is applied once the
+// option form has named it and lets pending messages run.
+constexpr uint32_t WM_LOADLAYOUT = 0x0400 + 0x120;
+
 class TfrmZRBaseFmt : public TQXForm {
   KR_CLASS(TfrmZRBaseFmt, TQXForm)
 
@@ -141,6 +145,8 @@ class TfrmZRBaseFmt : public TQXForm {
   void nuSaveLocClick(TObject* sender);
   void nuLoadLocClick(TObject* sender);
   void OnBarCodeInvalidChar(TObject* barcode, AnsiString& replacement);
+  // Raises the load event: the published DreamDesigner1LoadChanges of the layout's own class.
+  void WMLoadLayout(TMessage& message);
 
   // Components of the form resource.
   TQuickRep* QuickRep1 = nullptr;

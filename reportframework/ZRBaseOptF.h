@@ -162,6 +162,22 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   bool MayRun();
   bool MayDesign();
   bool MayDelete();
+  bool RefuseWithoutRight(bool granted);
+  // A fixed text of this form converted for the interface.
+  AnsiString FixedText(const AnsiString& text);
+
+ private:
+  // The SQL of a host-driven run from the host's keys, and the layout the user chose for them.
+  void PrepareHostRun(const Variant& keys, Variant& sql);
+  // The run's context handed to a new layout form, in its fixed order.
+  void CopyRunContext(TfrmZRBaseFmt* layout);
+  // The layout's data opened; a raised error answers -1 and leaves its text in error.
+  int32_t OpenLayoutData(TfrmZRBaseFmt* layout, const Variant& sql, AnsiString& error);
+  // The per-table rights added to every table list of sql, sub-selects included.
+  AnsiString PowerFilterStatement(const AnsiString& sql);
+  AnsiString PowerFilterNested(const AnsiString& text);
+  // The stored layouts of LayoutClass whose conditions this form meets, added to the layout list.
+  void AddStoredFormats();
 };
 
 // Publishes the form's components and handlers for its resource.

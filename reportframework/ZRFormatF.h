@@ -5,7 +5,8 @@
 // on the voucher's last, and totals masked on the pages before its last.
 // The voucher option form fills it once the data is open.
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "reportframework/ZRBaseFmtF.h"
 
@@ -31,8 +32,8 @@ class TfrmZRFormat : public TfrmZRBaseFmt {
   void SetSignInLines(TStrings* lines);
   // The room the stretched text of the last row took, in report units of the footer.
   int GetFooterLineHeight(double expansion);
-  // Puts the workflow sign-off of the voucher into the sign-off lines.
-  void LoadSignOffLines(const AnsiString& voucher);
+  // Puts the workflow sign-off of the voucher the expression gives into the sign-off lines.
+  void LoadSignOffLines(const AnsiString& expression);
 
   // Handlers bound by name in the form resource; descendants that replace
   // FormCreate, FormDestroy, QRGroupBeforePrint or QRDetailBandBeforePrint call these.
@@ -101,9 +102,22 @@ class TfrmZRFormat : public TfrmZRBaseFmt {
   AnsiString WorkflowReplyXml;
 
  private:
+  // Where a page of the current voucher drew its page count.
+  struct TTotalPageMark {
+    int Sheet;
+    size_t FirstCommand;
+  };
+
+  AnsiString VoucherKey();
   void CountVoucherRows();
-  // Voucher rows by key, compared exactly as the data holds them.
-  std::map<AnsiString, int32_t> rowsByVoucher_;
+  // Corrects the page count the voucher's pages drew so far.
+  void SetVoucherPages(int32_t pages);
+
+  // Each voucher's key and rows in data order, as the report prints them.
+  std::vector<std::pair<AnsiString, int32_t>> vouchers_;
+  size_t nextVoucher_ = 0;
+  bool voucherStarted_ = false;
+  std::vector<TTotalPageMark> totalPageMarks_;
 };
 
 // Keeps a copy of lines in the layout's NoteLines (a voucher layout) and

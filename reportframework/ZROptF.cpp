@@ -7,6 +7,7 @@
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "reportframework/ZRFormatF.h"
 
 KR_IMPLEMENT_CLASS(TfrmZROpt)
 
@@ -32,8 +33,6 @@ void SelectItem(TCustomComboBox* combo, const AnsiString& text) {
 }  // namespace
 
 TfrmZROpt::TfrmZROpt(TComponent* owner) : TfrmZRBaseOpt(owner) {}
-
-TCustomComboBox* TfrmZROpt::FormStyleCombo() const { return As<TCustomComboBox>(FindComponent("cboFormStyleName")); }
 
 void TfrmZROpt::SetupOptions() {
   TfrmZRBaseOpt::SetupOptions();
@@ -123,7 +122,7 @@ void TfrmZROpt::LoadVoucherType(const AnsiString& documentType, bool warn, Varia
   VoucherType = documentType;
   row = Variant();
   const AnsiString query = HostRun ? "08" : "38";
-  TCustomComboBox* formStyle = FormStyleCombo();
+  TCustomComboBox* formStyle = cboFormStyleName;
   Variant program;
   if (!documentType.empty()) {
     Variant voucher;
@@ -187,6 +186,11 @@ void TfrmZROpt::LoadVoucherType(const AnsiString& documentType, bool warn, Varia
   }
   FollowGroup(grpNote, edtNoteID, {btnNote, edtNote1, edtNote2, edtNote3, chkNoteEPPrint});
   FollowGroup(grpSignIn, edtSignInID, {btnSignIn, edtSignIn1, edtSignIn2, edtSignIn3, chkSignInEPPrint});
+  // A host-driven print keeps the layout the host run chooses for itself.
+  if (HostRun && !ExportRun) return;
+  AnsiString saved;
+  GetUserFormatName(documentType, saved);
+  if (saved != "<New>") SelectItem(formStyle, saved);
 }
 
 bool TfrmZROpt::RunReportByHost(const Variant& keys, bool preview) {
@@ -207,7 +211,28 @@ bool TfrmZROpt::ExportByHost(const Variant& keys, int32_t pictureType, int32_t d
   return TfrmZRBaseOpt::ExportByHost(keys, pictureType, dpi, prefix, extra);
 }
 
-void TfrmZROpt::SetFormatOptions(TfrmZRBaseFmt* layout) { TfrmZRBaseOpt::SetFormatOptions(layout); }
+void TfrmZROpt::SetFormatOptions(TfrmZRBaseFmt* layout) {
+  TfrmZRBaseOpt::SetFormatOptions(layout);
+  auto* voucher = As<TfrmZRFormat>(layout);
+  if (!voucher) return;
+  voucher->WorkflowDocType = VoucherType;
+  // The sign-off id "WENDRX" asks for the workflow's sign-off instead of fixed lines.
+  voucher->WorkflowSignOff = edtSignInID->Text() == "WENDRX";
+  if (voucher->WorkflowSignOff) BuildWorkflowRequest(voucher, ProgramCode);
+  voucher->SetVoucherText(0, VoucherName);
+  AnsiString printDate;
+  if (auto* edit = As<TControl>(FindComponent("edPrintDate"))) ToStandardDate(edit->Text(), printDate);
+  voucher->SetVoucherText(1, printDate);
+  voucher->SignInEveryPage = chkSignInEPPrint->Checked();
+  voucher->NoteEveryPage = chkNoteEPPrint->Checked();
+  voucher->TotalEveryPage = chkTotalPrint->Checked();
+  TStringList notes;
+  for (TEdit* line : {edtNote1, edtNote2, edtNote3}) notes.Add(line->Text());
+  SetNoteLines(voucher, &notes);
+  TStringList signIn;
+  for (TEdit* line : {edtSignIn1, edtSignIn2, edtSignIn3}) signIn.Add(line->Text());
+  voucher->SetSignInLines(&signIn);
+}
 
 void TfrmZROpt::FormClose(TObject* sender, TCloseAction& action) { TfrmZRBaseOpt::FormClose(sender, action); }
 

@@ -78,8 +78,6 @@ class TfrmZROpt : public TfrmZRBaseOpt {
   bool ExportRun = false;
 
  private:
-  // The base's layout-name combo.
-  TCustomComboBox* FormStyleCombo() const;
   // A host lookup's row, converted for the screen; false and unassigned when there is none.
   bool ReadRow(const AnsiString& table, const AnsiString& key, const Variant& params, Variant& row);
   // The id and three lines of footer (kind "1") or sign-off (kind "2") id.

@@ -122,8 +122,9 @@ void TPrintPDF::DrawBitmap(int32_t x, int32_t y, TBitmap* bitmap) {
   const int32_t height = bitmap->Height();
   // One unit per pixel, so that a page's bitmap covers a page of its size.
   Line(content_, "q");
+  // In 64 bits: a far-off corner must not wrap around onto the page.
   Line(content_, IntToStr(width) + " 0 0 " + IntToStr(height) + " " + IntToStr(x) + " " +
-                     IntToStr(PageHeight - y - height) + " cm");
+                     IntToStr(static_cast<int64_t>(PageHeight) - y - height) + " cm");
   Line(content_, "/Im" + IntToStr(number) + " Do");
   Line(content_, "Q");
 

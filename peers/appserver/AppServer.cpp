@@ -89,6 +89,15 @@ TAppServer::TAppServer(TServerSettings settings) : session_(std::move(settings))
   Member("GetWebserviceWXData", 2, 2, [this](Args& a) { return GetWebserviceWXData(session_, a[0], a[1]); });
 }
 
+bool TAppServer::SignedIn() const {
+  try {
+    session_.RequireSignedIn();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 void RegisterAppServer(const TServerSettings& settings) {
   auto shared = std::make_shared<const TServerSettings>(settings);
   RegisterAutomationClass(AppServerClassName, [shared] { return new TAppServer(*shared); });

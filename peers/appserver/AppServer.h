@@ -34,6 +34,8 @@ inline constexpr const char* AppServerClassName = "Karvesto.Class1";
 class TAppServer : public TAutoObject {
  public:
   explicit TAppServer(TServerSettings settings);
+  // True once Connect has signed a user in.
+  bool SignedIn() const;
 
  private:
   // Registers a member whose storage failures reach the caller as EOleError.

@@ -1,16 +1,30 @@
 #include "peers/appserver/AppServerListener.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "peers/appserver/AppServer.h"
+#include "peers/appserver/LogText.h"
 #include "peers/appserver/ServerText.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 constexpr int HandshakeMs = 10000;
-constexpr int MessageMs = 30000;
 constexpr int ReplyMs = 60000;
+constexpr int RefusalMs = 1000;
 constexpr size_t HelloLimit = 4096;
+// How often the acceptor looks for finished threads and for clients that
+// left while their statement runs.
+constexpr int SuperviseMs = 100;
+// What a decoded call may take in memory, per byte of its message.
+constexpr size_t CallMemoryPerByte = 4;
 
 AnsiString Utf8Message(const AnsiString& message) { return Utf8FromWide(AnsiToWide(message)); }
 
@@ -23,8 +37,9 @@ struct TCall {
   std::vector<bool> ByRef;
 };
 
-TCall DecodeCall(const AnsiString& payload) {
+TCall DecodeCall(const AnsiString& payload, size_t memoryLimit) {
   TWireReader reader(payload);
+  reader.LimitMemory(memoryLimit);
   TCall call;
   call.Id = reader.U32();
   uint8_t kind = reader.U8();
@@ -76,6 +91,19 @@ AnsiString Invoke(IDispatch* server, TCall& call) {
 
 }  // namespace
 
+struct TAppServerListener::TConnection {
+  std::shared_ptr<TSocket> Socket;
+  AnsiString Peer;
+  std::shared_ptr<TStatementCancel> Cancel = std::make_shared<TStatementCancel>();
+  TClock::time_point Accepted = TClock::now();
+  std::thread Thread;
+  std::atomic<bool> Done{false};
+  std::atomic<bool> Busy{false};  // running a call
+  bool SignedIn = false;          // under lock_
+  bool Replaced = false;          // under lock_: closed for a newcomer
+  bool Watched = true;            // by the acceptor only: its client has not left yet
+};
+
 TAppServerListener::TAppServerListener(TServerSettings settings, AnsiString secret)
     : settings_(std::move(settings)), secret_(std::move(secret)) {}
 
@@ -83,7 +111,7 @@ TAppServerListener::~TAppServerListener() { Stop(); }
 
 void TAppServerListener::Report(const AnsiString& text) {
   std::lock_guard<std::mutex> guard(logLock_);
-  if (Log) Log(text);
+  if (Log) Log(LogSafe(text));
 }
 
 void TAppServerListener::Start() {
@@ -97,40 +125,116 @@ void TAppServerListener::Stop() {
   if (stopping_.exchange(true)) return;
   listener_.Shutdown();
   if (acceptor_.joinable()) acceptor_.join();
-  std::unique_lock<std::mutex> guard(lock_);
-  for (const auto& connection : connections_) connection->Shutdown();
-  idle_.wait(guard, [this] { return active_.load() == 0; });
+  std::list<std::unique_ptr<TConnection>> all;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& connection : connections_) {
+      connection->Cancel->Cancel();
+      connection->Socket->Shutdown();
+    }
+    all.swap(connections_);
+  }
+  for (const auto& connection : all)
+    if (connection->Thread.joinable()) connection->Thread.join();
   listener_.Close();
+}
+
+int TAppServerListener::ActiveConnections() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const auto& connection) { return !connection->Done; }));
+}
+
+int TAppServerListener::Threads() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return static_cast<int>(connections_.size());
 }
 
 void TAppServerListener::AcceptLoop() {
   while (!stopping_) {
+    Reap();
+    CancelWhereClientsLeft();
+    pollfd entry{listener_.Handle(), POLLIN, 0};
+    if (::poll(&entry, 1, SuperviseMs) <= 0 || stopping_) continue;
     TSocket accepted = listener_.Accept();
-    if (!accepted.Valid()) break;
-    auto socket = std::make_shared<TSocket>(std::move(accepted));
-    bool busy;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      busy = active_.load() >= settings_.MaxConnections;
-      if (!busy) {
-        ++active_;
-        connections_.insert(socket);
-      }
-    }
-    if (busy) {
-      TWireWriter reason;
-      reason.Text("The application server is busy");
-      socket->WriteFrame(TFrameKind::Refused, reason.Data(), HandshakeMs);
-      Report("refused " + socket->PeerText() + ": busy");
+    if (accepted.Valid()) Admit(std::move(accepted));
+  }
+}
+
+void TAppServerListener::Reap() {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (auto at = connections_.begin(); at != connections_.end();) {
+    if (!(*at)->Done) {
+      ++at;
       continue;
     }
-    std::thread([this, socket] {
-      Serve(socket);
-      std::lock_guard<std::mutex> guard(lock_);
-      connections_.erase(socket);
-      --active_;
-      idle_.notify_all();
-    }).detach();
+    (*at)->Thread.join();
+    at = connections_.erase(at);
+  }
+}
+
+// A client that closes its end while its call runs wants no answer: its
+// statement is cancelled instead of running on.
+void TAppServerListener::CancelWhereClientsLeft() {
+  std::vector<pollfd> entries;
+  std::vector<TConnection*> watched;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& connection : connections_)
+      if (connection->Busy && connection->Watched && !connection->Done) {
+        entries.push_back({connection->Socket->Handle(), POLLRDHUP, 0});
+        watched.push_back(connection.get());
+      }
+  }
+  // The sockets stay open while listed: only this thread reaps.
+  if (entries.empty() || ::poll(entries.data(), entries.size(), 0) <= 0) return;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+      watched[i]->Watched = false;
+      watched[i]->Cancel->Cancel();
+      Report("cancelled the call of " + watched[i]->Peer + ": the client left");
+    }
+}
+
+void TAppServerListener::Admit(TSocket accepted) {
+  auto connection = std::make_unique<TConnection>();
+  connection->Socket = std::make_shared<TSocket>(std::move(accepted));
+  connection->Peer = connection->Socket->PeerText();
+  bool busy;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    int live = 0, waiting = 0;
+    TConnection* oldest = nullptr;
+    for (const auto& other : connections_) {
+      if (other->Done || other->Replaced) continue;
+      ++live;
+      if (other->SignedIn) continue;
+      ++waiting;
+      if (!oldest || other->Accepted < oldest->Accepted) oldest = other.get();
+    }
+    int reserved = std::clamp(settings_.ReservedConnections, 0, settings_.MaxConnections / 2);
+    if (reserved > 0 && oldest && waiting >= settings_.MaxConnections - reserved) {
+      oldest->Replaced = true;
+      oldest->Cancel->Cancel();
+      oldest->Socket->Shutdown();
+      --live;
+      Report("closed " + oldest->Peer + ": not signed in, its slot went to a newcomer");
+    }
+    busy = live >= settings_.MaxConnections;
+    if (!busy) {
+      TConnection* admitted = connection.get();
+      admitted->Thread = std::thread([this, admitted] {
+        Serve(*admitted);
+        admitted->Done = true;
+      });
+      connections_.push_back(std::move(connection));
+    }
+  }
+  if (busy) {
+    TWireWriter reason;
+    reason.Text("The application server is busy");
+    connection->Socket->WriteFrame(TFrameKind::Refused, reason.Data(), RefusalMs);
+    Report("refused " + connection->Peer + ": busy");
   }
 }
 
@@ -172,27 +276,62 @@ bool TAppServerListener::Handshake(TSocket& socket, const AnsiString& peer) {
   return socket.WriteFrame(TFrameKind::Welcome, welcome, HandshakeMs);
 }
 
-void TAppServerListener::Serve(const std::shared_ptr<TSocket>& socket) {
-  AnsiString peer = socket->PeerText();
-  try {
-    if (!Handshake(*socket, peer)) return;
-    Report("connected " + peer);
-    Variant server(static_cast<IDispatch*>(new TAppServer(settings_)));
-    for (;;) {
-      TFrameKind kind;
-      AnsiString payload;
-      if (!socket->ReadFrame(kind, payload, static_cast<size_t>(settings_.MaxRequestBytes), 0, MessageMs)) break;
-      if (kind != TFrameKind::Call) throw EWireError("Only calls are served after the introduction");
-      TCall call = DecodeCall(payload);
-      AnsiString reply = Invoke(server.AsDispatch(), call);
-      if (reply.size() > UINT32_MAX) reply = Failure(call.Id, "The answer is too large for the wire");
-      if (!socket->WriteFrame(TFrameKind::Reply, reply, ReplyMs)) break;
+void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& peer) {
+  TServerSettings settings = settings_;
+  settings.Statements.Cancel = connection.Cancel;
+  auto* appServer = new TAppServer(settings);
+  Variant server(static_cast<IDispatch*>(appServer));
+  size_t memoryLimit = static_cast<size_t>(settings_.MaxRequestBytes) * CallMemoryPerByte;
+  for (;;) {
+    bool signedIn;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      signedIn = connection.SignedIn;
     }
-    Report("closed " + peer);
+    int waitMs = settings_.IdleMs;
+    if (!signedIn) {
+      auto left = settings_.SignInMs -
+                  std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - connection.Accepted).count();
+      if (left <= 0) {
+        Report("closed " + peer + ": not signed in within " + IntToStr(settings_.SignInMs / 1000) + " seconds");
+        return;
+      }
+      waitMs = static_cast<int>(left);
+    }
+    TFrameKind kind;
+    AnsiString payload;
+    if (!connection.Socket->ReadFrame(kind, payload, static_cast<size_t>(settings_.MaxRequestBytes), waitMs,
+                                      settings_.MessageMs))
+      break;
+    if (kind != TFrameKind::Call) throw EWireError("Only calls are served after the introduction");
+    TCall call = DecodeCall(payload, memoryLimit);
+    payload = AnsiString();
+    connection.Busy = true;
+    AnsiString reply = Invoke(server.AsDispatch(), call);
+    connection.Busy = false;
+    if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.MaxAnswerBytes, UINT32_MAX))
+      reply =
+          Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +
+                               " MB is over the server's limit of " + IntToStr(settings_.MaxAnswerBytes >> 20) + " MB");
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!connection.Replaced) connection.SignedIn = appServer->SignedIn();
+    }
+    if (!connection.Socket->WriteFrame(TFrameKind::Reply, reply, ReplyMs)) break;
+  }
+  Report("closed " + peer);
+}
+
+void TAppServerListener::Serve(TConnection& connection) {
+  const AnsiString& peer = connection.Peer;
+  try {
+    if (!Handshake(*connection.Socket, peer)) return;
+    Report("connected " + peer);
+    ServeCalls(connection, peer);
   } catch (const EWireError& error) {
     TWireWriter reason;
     reason.Text(Utf8Message(error.Message));
-    socket->WriteFrame(TFrameKind::ProtocolError, reason.Data(), HandshakeMs);
+    connection.Socket->WriteFrame(TFrameKind::ProtocolError, reason.Data(), HandshakeMs);
     Report("dropped " + peer + ": " + error.Message);
   } catch (const std::exception& error) {
     Report("dropped " + peer + ": " + error.what());

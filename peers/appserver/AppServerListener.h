@@ -1,15 +1,19 @@
 #pragma once
 // appserverd's heart: serves the server object over TCP (platform/data/Wire.h).
 // Every connection gets a thread and a server object of its own, up to
-// MaxConnections at once; a further client is refused as busy. A connection
-// that sends a malformed or oversized message, or does not finish a message
-// it started within 30 seconds, is closed alone; the others go on.
+// MaxConnections at once; a further client is refused as busy, and
+// connections that have not signed in yet never hold the last
+// ReservedConnections slots (a newcomer replaces the oldest of them instead).
+// A connection is closed alone when it sends a malformed or oversized
+// message, takes longer than MessageMs for one message, has not signed in
+// within SignInMs, or stays silent for IdleMs after signing in. When a
+// client goes while its statement runs, the statement is cancelled.
+// Threads are kept and joined: finished ones while serving, all in Stop().
 #include <atomic>
-#include <condition_variable>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "peers/appserver/ServerProfile.h"
@@ -27,17 +31,27 @@ class TAppServerListener {
   // accepts in a thread of its own. Raises EWireError when it cannot listen.
   void Start();
   int Port() const { return port_; }
-  // Stops accepting, closes every connection and waits for their threads.
+  // Stops accepting, cancels running statements, closes every connection
+  // and joins every thread.
   void Stop();
-  int ActiveConnections() const { return active_.load(); }
+  // Connections being served, and the threads not yet joined.
+  int ActiveConnections() const;
+  int Threads() const;
 
   // Where the listener reports connections, refusals and faults; never a
-  // secret or a value. Called from the connection threads, one call at a time.
+  // secret or a value; control characters come escaped. Called from the
+  // connection threads, one call at a time.
   std::function<void(const AnsiString&)> Log;
 
  private:
+  struct TConnection;
+
   void AcceptLoop();
-  void Serve(const std::shared_ptr<TSocket>& socket);
+  void Admit(TSocket accepted);
+  void Reap();
+  void CancelWhereClientsLeft();
+  void Serve(TConnection& connection);
+  void ServeCalls(TConnection& connection, const AnsiString& peer);
   bool Handshake(TSocket& socket, const AnsiString& peer);
   void Report(const AnsiString& text);
 
@@ -46,10 +60,8 @@ class TAppServerListener {
   TSocket listener_;
   std::thread acceptor_;
   int port_ = 0;
-  std::atomic<int> active_{0};
   std::atomic<bool> stopping_{false};
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::mutex logLock_;
-  std::condition_variable idle_;
-  std::set<std::shared_ptr<TSocket>> connections_;
+  std::list<std::unique_ptr<TConnection>> connections_;  // under lock_
 };

@@ -2,24 +2,24 @@
 //   appserverd [--profile FILE]
 // The settings come from the server profile (ServerProfile.h): the one the
 // registry names, or FILE. The shared secret is read from the file the
-// profile names; it is never taken from the command line.
-#include <chrono>
+// profile names; it is never taken from the command line. SIGTERM or SIGINT
+// stops it: running statements are cancelled, every connection closed and
+// every thread joined before it ends with status 0.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "peers/appserver/AppServerListener.h"
+#include "peers/appserver/LogText.h"
 #include "platform/runtime/DateTime.h"
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) { stopRequested = 1; }
-
 void Print(const AnsiString& text) {
-  std::fprintf(stderr, "%s appserverd: %s\n", FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()).c_str(), text.c_str());
+  std::fprintf(stderr, "%s appserverd: %s\n", FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()).c_str(),
+               LogSafe(text).c_str());
 }
 
 }  // namespace
@@ -34,18 +34,23 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Every thread inherits the blocked signals; only the main thread takes them, in sigwait.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     TServerSettings settings = profile.empty() ? LoadServerSettings() : LoadServerSettingsFile(profile);
     TAppServerListener listener(settings, ReadSecretFile(settings.SecretFile));
     listener.Log = Print;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    std::signal(SIGPIPE, SIG_IGN);
     listener.Start();
     // Prints the port for a caller that asked for a free one (Port=0).
     std::printf("%d\n", listener.Port());
     std::fflush(stdout);
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int received = 0;
+    sigwait(&stopSignals, &received);
     Print("stopping");
     listener.Stop();
     return 0;

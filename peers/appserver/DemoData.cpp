@@ -192,6 +192,9 @@ struct TWorkOrderHead {
   bool Outsourced;
   int Day, StartDay, EndDay;
   double Quantity;
+  // Every tenth order has no material lines (7), another no daily plan (3),
+  // and another a plan of several pages (5).
+  int Shape;
 };
 
 // One company's demo data, written table family by table family. The random
@@ -543,8 +546,8 @@ void TDemoCompany::WriteWorkOrders() {
                        creator, group, date));
     if (type->Code == parentType) finished[parentType].push_back(number);
 
-    const TWorkOrderHead head{type->Code, number, date,     creator, group,   status,
-                              outsourced, day,    startDay, endDay,  quantity};
+    const TWorkOrderHead head{type->Code, number, date,     creator, group,    status,
+                              outsourced, day,    startDay, endDay,  quantity, o % 10};
     WriteMaterialLines(*lines, head);
     WriteDailyPlans(*plans, head);
     if (approved == "Y" && (type->Code == "5101" || type->Code == "5201")) WriteSignOffs(*signOffs, head);
@@ -553,7 +556,7 @@ void TDemoCompany::WriteWorkOrders() {
 }
 
 void TDemoCompany::WriteMaterialLines(TInserter& lines, const TWorkOrderHead& head) {
-  int materialCount = random_.Between(1, 30);
+  int materialCount = head.Shape == 7 ? 0 : random_.Between(1, 30);
   std::vector<size_t> chosen;
   while (static_cast<int>(chosen.size()) < materialCount) {
     size_t m = static_cast<size_t>(random_.Between(0, static_cast<int>(materials_.size()) - 1));
@@ -578,7 +581,7 @@ void TDemoCompany::WriteMaterialLines(TInserter& lines, const TWorkOrderHead& he
 }
 
 void TDemoCompany::WriteDailyPlans(TInserter& plans, const TWorkOrderHead& head) {
-  int days = std::min(head.EndDay - head.StartDay + 1, 10);
+  int days = head.Shape == 3 ? 0 : head.Shape == 5 ? 40 : std::min(head.EndDay - head.StartDay + 1, 10);
   for (int d = 0; d < days; ++d) {
     double share = Round(head.Quantity / days, 0);
     plans.Add(Record({W(head.Type), W(head.Number), W(DayText(head.StartDay + d)), N(share), N(Round(share / 24, 0)),

@@ -147,7 +147,7 @@ class TPgStatement;
 
 class TPgStorage : public TStorage {
  public:
-  explicit TPgStorage(const AnsiString& connection) {
+  TPgStorage(const AnsiString& connection, TStatementLimits limits) : limits_(std::move(limits)) {
     conn_ = PQconnectdb(connection.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
       AnsiString message = MessageOf(PQerrorMessage(conn_));
@@ -157,9 +157,22 @@ class TPgStorage : public TStorage {
     PQsetClientEncoding(conn_, "UTF8");
     PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
     Run(AnsiString("SET search_path TO ") + SystemSchemaName);
+    Run("SET statement_timeout = " + IntToStr(limits_.StatementMs));
+    if (limits_.Cancel) {
+      cancel_ = PQgetCancel(conn_);
+      PGcancel* cancel = cancel_;
+      limits_.Cancel->SetInterrupt([cancel] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+      });
+    }
   }
 
-  ~TPgStorage() override { PQfinish(conn_); }
+  ~TPgStorage() override {
+    if (limits_.Cancel) limits_.Cancel->SetInterrupt({});
+    if (cancel_) PQfreeCancel(cancel_);
+    PQfinish(conn_);
+  }
 
   TSqlDialect Dialect() const override { return TSqlDialect::Postgres; }
   AnsiString SystemSchema() const override { return SystemSchemaName; }
@@ -242,11 +255,16 @@ class TPgStorage : public TStorage {
   }
 
   PGresult* Exec(const AnsiString& sql, const std::vector<Variant>& values) {
+    RefuseWhenCancelled();
     TParamTexts params(values);
     return Check(PQexecParams(conn_, sql.c_str(), params.Count(), nullptr, params.Values(), nullptr, nullptr, 0));
   }
 
   void Run(const AnsiString& sql) { TResult result{Check(PQexec(conn_, sql.c_str()))}; }
+
+  void RefuseWhenCancelled() const {
+    if (limits_.Cancel && limits_.Cancel->Cancelled()) throw EStorageError("The statement was cancelled");
+  }
 
   static void CheckName(const AnsiString& companyDb) {
     if (!IsSqlIdentifier(companyDb)) throw EStorageError("Invalid company database name");
@@ -259,6 +277,8 @@ class TPgStorage : public TStorage {
   }
 
   PGconn* conn_ = nullptr;
+  TStatementLimits limits_;
+  PGcancel* cancel_ = nullptr;
   int statements_ = 0;
   bool inTransaction_ = false;
 
@@ -274,6 +294,7 @@ class TPgStatement : public TStorageStatement {
   ~TPgStatement() override { TResult result{PQexec(storage_.conn_, ("DEALLOCATE " + name_).c_str())}; }
 
   int64_t Execute(const std::vector<Variant>& values) override {
+    storage_.RefuseWhenCancelled();
     TParamTexts params(values);
     TResult result{storage_.Check(
         PQexecPrepared(storage_.conn_, name_.c_str(), params.Count(), params.Values(), nullptr, nullptr, 0))};
@@ -291,6 +312,6 @@ std::unique_ptr<TStorageStatement> TPgStorage::Prepare(const AnsiString& sql) {
 
 }  // namespace
 
-std::unique_ptr<TStorage> OpenPgStorage(const AnsiString& connection) {
-  return std::make_unique<TPgStorage>(connection);
+std::unique_ptr<TStorage> OpenPgStorage(const AnsiString& connection, TStatementLimits limits) {
+  return std::make_unique<TPgStorage>(connection, std::move(limits));
 }

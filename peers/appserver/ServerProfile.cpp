@@ -1,5 +1,7 @@
 #include "peers/appserver/ServerProfile.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "peers/appserver/PgStorage.h"
@@ -53,9 +55,12 @@ TServerSettings SettingsFrom(const AnsiString& profileFile, const AnsiString& se
     auto found = keys.find(key);
     return found == keys.end() || found->second.empty() ? fallback : found->second;
   };
-  auto number = [&](const char* key, int64_t fallback) {
+  auto number = [&](const char* key, int64_t fallback, int64_t lowest = 1) {
     int64_t value;
-    return TryStrToInt64(text(key, ""), value) && value > 0 ? value : fallback;
+    return TryStrToInt64(text(key, ""), value) && value >= lowest && value <= INT32_MAX ? value : fallback;
+  };
+  auto millis = [&](const char* key, int fallbackMs, int64_t unitMs) {
+    return static_cast<int>(std::min<int64_t>(number(key, fallbackMs / unitMs) * unitMs, INT32_MAX));
   };
   TServerSettings settings;
   AnsiString storage = text("STORAGE", "SQLite");
@@ -66,10 +71,17 @@ TServerSettings SettingsFrom(const AnsiString& profileFile, const AnsiString& se
   settings.DataFolder = text("DATAFOLDER", serverPath + "Data\\");
   settings.PgConnection = text("PGCONNECTION", "");
   settings.Address = text("ADDRESS", settings.Address);
-  settings.Port = static_cast<int>(number("PORT", settings.Port));
+  settings.Port = static_cast<int>(number("PORT", settings.Port, 0));
+  if (settings.Port > 65535) settings.Port = TServerSettings().Port;
   settings.SecretFile = text("SECRETFILE", serverPath + SecretFileName);
   settings.MaxRequestBytes = number("MAXREQUESTKB", settings.MaxRequestBytes / 1024) * 1024;
+  settings.MaxAnswerBytes = number("MAXANSWERMB", settings.MaxAnswerBytes >> 20) << 20;
   settings.MaxConnections = static_cast<int>(number("MAXCONNECTIONS", settings.MaxConnections));
+  settings.ReservedConnections = static_cast<int>(number("RESERVEDCONNECTIONS", settings.ReservedConnections, 0));
+  settings.MessageMs = millis("MESSAGESECONDS", settings.MessageMs, 1000);
+  settings.SignInMs = millis("SIGNINSECONDS", settings.SignInMs, 1000);
+  settings.IdleMs = millis("IDLEMINUTES", settings.IdleMs, 60000);
+  settings.Statements.StatementMs = millis("STATEMENTSECONDS", settings.Statements.StatementMs, 1000);
   return settings;
 }
 
@@ -86,8 +98,8 @@ TServerSettings LoadServerSettingsFile(const AnsiString& fileName) {
 
 std::unique_ptr<TStorage> OpenServerStorage(const TServerSettings& settings, bool create) {
   std::unique_ptr<TStorage> storage = settings.Storage == TStorageKind::Postgres
-                                          ? OpenPgStorage(settings.PgConnection)
-                                          : OpenSqliteStorage(settings.DataFolder, create);
+                                          ? OpenPgStorage(settings.PgConnection, settings.Statements)
+                                          : OpenSqliteStorage(settings.DataFolder, create, settings.Statements);
   if (create) storage->CreateSystem();
   return storage;
 }

@@ -9,11 +9,23 @@
 //   PgConnection=<text>       a libpq connection string, for PostgreSQL; a
 //                             password belongs in a passfile it names, not here
 //   Address=127.0.0.1         where appserverd listens; loopback by default
-//   Port=211                  the client profile's default port
+//   Port=211                  the client profile's default port; 0 asks
+//                             the system for a free port, which appserverd
+//                             prints on its standard output
 //   SecretFile=<file>         the shared secret; default
 //                             <ServerPath>AppServer.secret
 //   MaxRequestKB=16384        the largest request appserverd reads
 //   MaxConnections=64         clients served at once
+//   ReservedConnections=8     slots (at most half of them) that connections
+//                             which have not signed in yet never take; when
+//                             they hold all the others, a newcomer replaces
+//                             the oldest of them
+//   MaxAnswerMB=1024          the largest answer appserverd sends
+//   MessageSeconds=30         how long one message may take to arrive
+//   SignInSeconds=60          how long a connection may take to sign in
+//   IdleMinutes=30            how long a signed-in connection may be silent
+//   StatementSeconds=600      how long one statement may run; the largest
+//                             report run takes well under a minute
 //
 // The secret file holds the secret on its first line (at least 16
 // characters). On the client side it lies in the client folder:
@@ -21,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "peers/appserver/StatementLimits.h"
 #include "peers/appserver/Storage.h"
 
 enum class TStorageKind { Sqlite, Postgres };
@@ -33,7 +46,14 @@ struct TServerSettings {
   int Port = 211;
   AnsiString SecretFile;
   int64_t MaxRequestBytes = 16 * 1024 * 1024;
+  int64_t MaxAnswerBytes = int64_t{1024} * 1024 * 1024;
   int MaxConnections = 64;
+  int ReservedConnections = 8;
+  int MessageMs = 30000;
+  int SignInMs = 60000;
+  int IdleMs = 30 * 60000;
+  // Per storage connection; appserverd gives each of its connections a cancel of its own.
+  TStatementLimits Statements;
 };
 
 // Raise Exception when the profile names an unknown storage.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 
 #include "peers/appserver/ServerText.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr const char* SystemFileName = "system.db";
+// Virtual-machine steps between two looks at the clock and the cancel.
+constexpr int ProgressSteps = 1000;
 
 AnsiString MessageOf(const char* utf8) {
   AnsiString text = utf8 ? utf8 : "unknown SQLite error";
@@ -106,22 +109,42 @@ Variant NaturalValue(sqlite3_stmt* statement, int index) {
   }
 }
 
-// An expression column is text when any value is text, else a float when any
-// value is one, else a large integer.
+// A blob's bytes read as UTF-8 text, as sqlite3 shows them.
+Variant BlobAsText(const Variant& blob) {
+  AnsiString bytes;
+  for (int i = blob.LowBound(); i <= blob.HighBound(); ++i) bytes += static_cast<char>(blob[i].AsInteger());
+  return WideVariant(bytes);
+}
+
+// An expression column is a blob when every value is one; else text when
+// any value is text or a blob, else a float when any value is one, else a
+// large integer.
 void SettleExpressionColumn(TRowSet& rows, int index) {
-  bool text = false, real = false;
+  bool text = false, real = false, blob = false, other = false;
   for (const Variant& row : rows.Rows) {
     TVarType type = row[index].VarType();
-    text = text || type == varOleStr || (type & varArray);
+    if (type == varNull) continue;
+    bool isBlob = (type & varArray) != 0;
+    blob = blob || isBlob;
+    other = other || !isBlob;
+    text = text || type == varOleStr;
     real = real || type == varDouble;
   }
   TResultColumn& column = rows.Columns[index];
+  if (blob && !other) {
+    column.Kind = pfBlob;
+    return;
+  }
+  text = text || blob;
   column.Kind = text ? pfString : real ? pfFloat : pfLargeint;
   int32_t longest = 1;
   for (Variant& row : rows.Rows) {
     Variant& value = row[index];
     if (value.IsNull()) continue;
-    if (text && value.VarType() != varOleStr) value = Variant(value.AsWideString());
+    if (value.IsArray())
+      value = BlobAsText(value);
+    else if (text && value.VarType() != varOleStr)
+      value = Variant(value.AsWideString());
     if (real && !text) value = Variant(value.AsDouble());
     if (text) longest = std::max(longest, static_cast<int32_t>(value.AsWideString().size()));
   }
@@ -132,7 +155,8 @@ class TSqliteStatement;
 
 class TSqliteStorage : public TStorage {
  public:
-  TSqliteStorage(const AnsiString& folder, bool create) : folder_(MapPath(folder)) {
+  TSqliteStorage(const AnsiString& folder, bool create, TStatementLimits limits)
+      : folder_(MapPath(folder)), limits_(std::move(limits)) {
     std::filesystem::path system = std::filesystem::path(folder_) / SystemFileName;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) {
@@ -152,6 +176,7 @@ class TSqliteStorage : public TStorage {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_set_authorizer(db_, &TSqliteStorage::Authorize, this);
+    sqlite3_progress_handler(db_, ProgressSteps, &TSqliteStorage::Progress, this);
     Run("PRAGMA main.journal_mode=WAL");
     Tune("main");
   }
@@ -229,7 +254,11 @@ class TSqliteStorage : public TStorage {
   void Begin() override { Run("BEGIN IMMEDIATE"); }
   void Commit() override { Run("COMMIT"); }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db_)) return;
+    // A rollback must finish also after a cancel.
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db_, ProgressSteps, &TSqliteStorage::Progress, this);
   }
 
  private:
@@ -252,7 +281,27 @@ class TSqliteStorage : public TStorage {
     }
   }
 
+  // Stops the running statement when its time is up or its client has gone.
+  static int Progress(void* self) {
+    auto* storage = static_cast<TSqliteStorage*>(self);
+    if (storage->limits_.Cancel && storage->limits_.Cancel->Cancelled()) {
+      storage->stopped_ = TStop::Cancelled;
+      return 1;
+    }
+    if (storage->limits_.StatementMs > 0 && TClock::now() > storage->deadline_) {
+      storage->stopped_ = TStop::TimedOut;
+      return 1;
+    }
+    return 0;
+  }
+
+  void StartStatement() {
+    stopped_ = TStop::No;
+    deadline_ = TClock::now() + std::chrono::milliseconds(limits_.StatementMs);
+  }
+
   sqlite3_stmt* Compile(const AnsiString& sql, TStatementOrigin origin) {
+    StartStatement();
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     compiling_ = origin;
@@ -291,7 +340,14 @@ class TSqliteStorage : public TStorage {
     Tune(companyDb);
   }
 
-  [[noreturn]] void Fail() { throw EStorageError(MessageOf(sqlite3_errmsg(db_))); }
+  [[noreturn]] void Fail() {
+    if (sqlite3_errcode(db_) == SQLITE_INTERRUPT && stopped_ == TStop::Cancelled)
+      throw EStorageError("The statement was cancelled");
+    if (sqlite3_errcode(db_) == SQLITE_INTERRUPT && stopped_ == TStop::TimedOut)
+      throw EStorageError("The statement ran longer than the server's limit of " +
+                          IntToStr(limits_.StatementMs / 1000) + " seconds");
+    throw EStorageError(MessageOf(sqlite3_errmsg(db_)));
+  }
 
   // Steps a statement to its end.
   void Finish(sqlite3_stmt* statement) {
@@ -330,8 +386,14 @@ class TSqliteStorage : public TStorage {
     }
   }
 
+  using TClock = std::chrono::steady_clock;
+  enum class TStop { No, Cancelled, TimedOut };
+
   sqlite3* db_ = nullptr;
   AnsiString folder_;
+  TStatementLimits limits_;
+  TClock::time_point deadline_;
+  TStop stopped_ = TStop::No;
   AnsiString attached_;
   TStatementOrigin compiling_ = TStatementOrigin::Server;
 
@@ -345,6 +407,7 @@ class TSqliteStatement : public TStorageStatement {
 
   int64_t Execute(const std::vector<Variant>& values) override {
     sqlite3_reset(statement_);
+    storage_.StartStatement();
     storage_.BindAll(statement_, values);
     storage_.Finish(statement_);
     return sqlite3_changes64(storage_.db_);
@@ -361,6 +424,6 @@ std::unique_ptr<TStorageStatement> TSqliteStorage::Prepare(const AnsiString& sql
 
 }  // namespace
 
-std::unique_ptr<TStorage> OpenSqliteStorage(const AnsiString& folder, bool create) {
-  return std::make_unique<TSqliteStorage>(folder, create);
+std::unique_ptr<TStorage> OpenSqliteStorage(const AnsiString& folder, bool create, TStatementLimits limits) {
+  return std::make_unique<TSqliteStorage>(folder, create, std::move(limits));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/StrUtils.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void TWireWriter::Value(const Variant& variant) {
     }
     if (dims == 1) {
       for (int i = value.LowBound(); i <= value.HighBound(); ++i) Value(value[i]);
-    } else {
+    } else if (value.HighBound(2) >= value.LowBound(2)) {  // rows of no columns hold nothing to walk
       for (int i = value.LowBound(1); i <= value.HighBound(1); ++i)
         for (int j = value.LowBound(2); j <= value.HighBound(2); ++j) Value(value.At(i, j));
     }
@@ -115,13 +116,13 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      WideString text = value.AsWideString();
+      const WideString& text = *value.WideText();
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
     }
     case varString: {
-      AnsiString text = value.AsString();
+      const AnsiString& text = *value.NarrowText();
       U16(static_cast<uint16_t>(GetACP()));
       U32(static_cast<uint32_t>(text.size()));
       data_ += text;
@@ -162,7 +163,17 @@ AnsiString TWireReader::Text() {
   return AnsiString(bytes, size);
 }
 
-Variant TWireReader::Value() { return Value(0); }
+void TWireReader::Charge(uint64_t bytes) {
+  if (bytes > memoryLeft_)
+    throw EWireError("The message needs more than " + IntToStr(static_cast<int64_t>(memoryLimit_ >> 20)) +
+                     " MB of memory");
+  memoryLeft_ -= bytes;
+}
+
+Variant TWireReader::Value() {
+  Charge(sizeof(Variant));
+  return Value(0);
+}
 
 Variant TWireReader::Value(int depth) {
   if (depth > MaxDepth) throw EWireError("Values are nested too deeply");
@@ -181,12 +192,15 @@ Variant TWireReader::Value(int depth) {
       Raw(&count[d], 4);
       if (count[d] < 0 || static_cast<int64_t>(low[d]) + count[d] - 1 > INT32_MAX) throw EWireError("Bad array bounds");
     }
-    // Every element takes two bytes at least.
-    if (static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]) * 2 > left_)
-      throw EWireError("The array is larger than its message");
+    // Every element takes two bytes at least. An array with a dimension of
+    // no elements has none, whatever the other dimension says.
+    uint64_t elements = static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]);
+    if (elements * 2 > left_) throw EWireError("The array is larger than its message");
+    Charge(elements * sizeof(Variant));
     Variant array = dims == 1 ? Variant::CreateArray({{low[0], low[0] + count[0] - 1}}, static_cast<TVarType>(element))
                               : Variant::CreateArray({{low[0], low[0] + count[0] - 1}, {low[1], low[1] + count[1] - 1}},
                                                      static_cast<TVarType>(element));
+    if (elements == 0) return array;
     try {
       if (dims == 1) {
         for (int32_t i = 0; i < count[0]; ++i) array[low[0] + i] = Value(depth + 1);
@@ -248,14 +262,18 @@ Variant TWireReader::Value(int depth) {
     case varOleStr: {
       uint32_t count = U32();
       if (count > left_ / 2) throw EWireError("The message ends too early");
+      Charge(static_cast<uint64_t>(count) * 2);
       WideString text(count, u'\0');
       Raw(text.data(), static_cast<size_t>(count) * 2);
-      return Variant(text);
+      return Variant(std::move(text));
     }
     case varString: {
       int codePage = U16();
-      AnsiString text = Text();
-      if (codePage == GetACP()) return Variant(text);
+      uint32_t size = U32();
+      Charge(size);
+      const char* bytes = Take(size);
+      AnsiString text(bytes, size);
+      if (codePage == GetACP()) return Variant(std::move(text));
       return Variant(AnsiToWide(text, codePage));
     }
     default:

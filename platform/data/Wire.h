@@ -43,7 +43,8 @@
 //                          type are the element type
 // Objects (Dispatch) do not travel: encoding one raises EWireError.
 // Decoding refuses nesting deeper than 32 and counts the remaining bytes
-// cannot hold.
+// cannot hold, before it makes room for them; a reader may also bound the
+// memory its values take.
 #include <array>
 #include <cstdint>
 
@@ -98,13 +99,19 @@ class TWireReader {
   AnsiString Text();
   Variant Value();
   bool AtEnd() const { return left_ == 0; }
+  // Bounds the memory of the values read from here on; a value past it
+  // raises EWireError.
+  void LimitMemory(size_t bytes) { memoryLeft_ = memoryLimit_ = bytes; }
 
  private:
   const char* Take(size_t size);
+  void Charge(uint64_t bytes);
   Variant Value(int depth);
 
   const char* data_;
   size_t left_;
+  uint64_t memoryLeft_ = UINT64_MAX;
+  uint64_t memoryLimit_ = UINT64_MAX;
 };
 
 AnsiString FrameHeader(TFrameKind kind, size_t payloadSize);

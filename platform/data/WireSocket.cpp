@@ -9,12 +9,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "platform/runtime/StrUtils.h"
 
 namespace {
+
+constexpr size_t ReadChunk = 64 * 1024;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void NoDelay(int fd) {
   int one = 1;
@@ -45,7 +55,7 @@ TSocket TSocket::Connect(const AnsiString& host, int port, int timeoutMs) {
     if (fd < 0) continue;
     TSocket socket(fd);
     int rc = ::connect(fd, at->ai_addr, at->ai_addrlen);
-    if (rc != 0 && errno == EINPROGRESS && socket.Wait(POLLOUT, timeoutMs)) {
+    if (rc != 0 && errno == EINPROGRESS && socket.Wait(POLLOUT, DeadlineIn(timeoutMs))) {
       int error = 0;
       socklen_t length = sizeof error;
       ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
@@ -127,16 +137,24 @@ void TSocket::Close() {
   fd_ = -1;
 }
 
-bool TSocket::Wait(short events, int timeoutMs) {
+int64_t TSocket::DeadlineIn(int timeoutMs) { return timeoutMs > 0 ? NowMs() + timeoutMs : NoDeadline; }
+
+bool TSocket::Wait(short events, int64_t deadline) {
   pollfd entry{fd_, events, 0};
   for (;;) {
-    int rc = ::poll(&entry, 1, timeoutMs > 0 ? timeoutMs : -1);
+    int timeoutMs = -1;
+    if (deadline != NoDeadline) {
+      int64_t left = deadline - NowMs();
+      if (left <= 0) return false;
+      timeoutMs = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    }
+    int rc = ::poll(&entry, 1, timeoutMs);
     if (rc > 0) return true;
-    if (rc == 0 || errno != EINTR) return false;
+    if (rc < 0 && errno != EINTR) return false;
   }
 }
 
-bool TSocket::ReadExact(char* buffer, size_t size, int timeoutMs) {
+bool TSocket::ReadUntil(char* buffer, size_t size, int64_t deadline) {
   while (size > 0) {
     ssize_t got = ::recv(fd_, buffer, size, 0);
     if (got > 0) {
@@ -146,12 +164,12 @@ bool TSocket::ReadExact(char* buffer, size_t size, int timeoutMs) {
     }
     if (got == 0) return false;
     if (errno == EINTR) continue;
-    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN, timeoutMs)) return false;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLIN, deadline)) return false;
   }
   return true;
 }
 
-bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
+bool TSocket::WriteUntil(const char* data, size_t size, int64_t deadline) {
   while (size > 0) {
     ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);
     if (sent > 0) {
@@ -160,24 +178,42 @@ bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
       continue;
     }
     if (sent < 0 && errno == EINTR) continue;
-    if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLOUT, timeoutMs)) return false;
+    if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !Wait(POLLOUT, deadline)) return false;
   }
   return true;
 }
 
+bool TSocket::ReadExact(char* buffer, size_t size, int timeoutMs) {
+  return ReadUntil(buffer, size, DeadlineIn(timeoutMs));
+}
+
+bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
+  return WriteUntil(data, size, DeadlineIn(timeoutMs));
+}
+
 bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs) {
   char header[FrameHeaderSize];
-  if (!ReadExact(header, 1, waitMs) || !ReadExact(header + 1, sizeof header - 1, bodyMs)) return false;
+  if (!ReadExact(header, 1, waitMs)) return false;
+  int64_t deadline = DeadlineIn(bodyMs);
+  if (!ReadUntil(header + 1, sizeof header - 1, deadline)) return false;
   uint32_t size = 0;
   kind = ReadFrameHeader(header, size);
   if (size > maxPayload)
     throw EWireError("A message of " + IntToStr(size) + " bytes is over the limit of " +
                      IntToStr(static_cast<int64_t>(maxPayload)));
-  payload.resize(size);
-  return ReadExact(payload.data(), size, bodyMs);
+  // Grows by at most what has arrived, so memory follows the bytes received.
+  payload.clear();
+  while (payload.size() < size) {
+    size_t have = payload.size();
+    size_t step = std::min<size_t>(size - have, std::max<size_t>(have, ReadChunk));
+    payload.resize(have + step);
+    if (!ReadUntil(payload.data() + have, step, deadline)) return false;
+  }
+  return true;
 }
 
 bool TSocket::WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs) {
   AnsiString header = FrameHeader(kind, payload.size());
-  return WriteAll(header.data(), header.size(), timeoutMs) && WriteAll(payload.data(), payload.size(), timeoutMs);
+  int64_t deadline = DeadlineIn(timeoutMs);
+  return WriteUntil(header.data(), header.size(), deadline) && WriteUntil(payload.data(), payload.size(), deadline);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TCP sockets for the application server's wire, and frames over them
 // (platform/data/Wire.h), for its client and its listener alike. Reads and
-// writes give up after a timeout in milliseconds (0: wait for ever).
+// writes give up after a timeout in milliseconds (0: wait for ever) that
+// counts for the whole read or write, however the peer doles out its bytes.
 #include <cstdint>
 
 #include "platform/data/Wire.h"
@@ -24,6 +25,7 @@ class TSocket {
   TSocket Accept();
 
   bool Valid() const { return fd_ >= 0; }
+  int Handle() const { return fd_; }
   int Port() const;
   AnsiString PeerText() const;  // "address:port"
   // Stops every read and write on the socket, also those waiting in other threads.
@@ -34,14 +36,21 @@ class TSocket {
   bool ReadExact(char* buffer, size_t size, int timeoutMs);
   bool WriteAll(const char* data, size_t size, int timeoutMs);
 
-  // One frame: waiting for its header up to waitMs, for the rest up to
-  // bodyMs. ReadFrame raises EWireError for a malformed header or a payload
-  // over maxPayload, and answers false when the connection ended.
+  // One frame: waiting for its first byte up to waitMs, for the whole rest
+  // up to bodyMs. ReadFrame raises EWireError for a malformed header or a
+  // payload over maxPayload, and answers false when the connection ended or
+  // the time ran out. The payload grows as its bytes arrive, so a header
+  // alone costs no memory.
   bool ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs);
   bool WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs);
 
  private:
-  bool Wait(short events, int timeoutMs);
+  // Deadlines are milliseconds of the monotonic clock; NoDeadline waits for ever.
+  static constexpr int64_t NoDeadline = INT64_MAX;
+  static int64_t DeadlineIn(int timeoutMs);
+  bool Wait(short events, int64_t deadline);
+  bool ReadUntil(char* buffer, size_t size, int64_t deadline);
+  bool WriteUntil(const char* data, size_t size, int64_t deadline);
 
   int fd_ = -1;
 };

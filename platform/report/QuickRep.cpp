@@ -199,7 +199,7 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
       for (size_t j = n; j-- > broken;) {
         PrintGroupFooter(groups[j]);
         // The page of a start band's group ends while its last record is current.
-        if (groups[j] == pageStart_ && pageOpen_ && pageHasContent_) ClosePage();
+        if (groups[j] == pageStart_ && pageOpen_ && (pageHasContent_ || rowsOnPage_)) ClosePage();
       }
       data->Next();
     }
@@ -209,7 +209,9 @@ void TQuickRep::PrintRecords(TComponent* master, TDataSet* data, TQRCustomBand* 
 
 void TQuickRep::PrintGroupHeader(TQRGroup* group) {
   if (group == pageStart_) {
-    if (pageOpen_ && pageHasContent_) ClosePage();
+    // A new group of the start band begins a page of its own, even when the
+    // rows of the page before all kept from printing.
+    if (pageOpen_ && (pageHasContent_ || rowsOnPage_)) ClosePage();
     EnsurePage();
     return;
   }
@@ -254,6 +256,7 @@ void TQuickRep::PrintDetail(TQRCustomBand* detail, TDataSet* data) {
   const bool print = CallBeforePrint(detail);
   const bool steppedBack = data && !print && data->RecNo() < before;
   FinishBand(detail, print);
+  rowsOnPage_ = rowsOnPage_ || !steppedBack;
   if (steppedBack) {
     --recordNumber_;
     ClosePage();
@@ -321,6 +324,7 @@ void TQuickRep::OpenPage() {
   if (TQRCustomBand* footer = BandOfType(rbPageFooter); footer && footer->Enabled()) pageBottom_ -= footer->Height();
   pageOpen_ = true;
   pageHasContent_ = false;
+  rowsOnPage_ = false;
   headersPrinted_ = false;
   opening_ = true;
   try {

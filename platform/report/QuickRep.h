@@ -42,7 +42,9 @@ class TQuickRep;
 using TQRReportBeforePrintEvent = TEvent<void(TQuickRep* Sender, bool& PrintReport)>;
 using TQRNotifyOperationEvent = TEvent<void(TQuickRep* Sender)>;
 
-class EQRError : public Exception { using Exception::Exception; };
+class EQRError : public Exception {
+  using Exception::Exception;
+};
 
 class TQuickRep : public TWinControl {
   KR_CLASS(TQuickRep, TWinControl)
@@ -147,6 +149,8 @@ class TQuickRep : public TWinControl {
   bool preparing_ = false;
   bool pageOpen_ = false;
   bool pageHasContent_ = false;
+  // A detail row of the page was handled, printed or kept from printing.
+  bool rowsOnPage_ = false;
   bool opening_ = false;
   bool headersPrinted_ = false;
   bool closing_ = false;

@@ -163,6 +163,11 @@ void TCustomIniFile::ReadSections(TStrings* strings) {
 }
 
 void TCustomIniFile::WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
+  // A line break would end the line and make what follows a key or a section of its own.
+  for (const AnsiString* text : {&section, &ident, &value})
+    if (text->find_first_of("\r\n") != AnsiString::npos)
+      throw EIniFileException("Unable to write to " + fileName_ + ": a line break in [" + Trim(section).substr(0, 64) +
+                              "] " + Trim(ident).substr(0, 64));
   Refresh();
   Section* target = content_->Find(section);
   if (!target) {

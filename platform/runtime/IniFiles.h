@@ -17,7 +17,9 @@
 
 class TStrings;
 
-class EIniFileException : public Exception { using Exception::Exception; };
+class EIniFileException : public Exception {
+  using Exception::Exception;
+};
 
 class TCustomIniFile : public TObject {
   KR_CLASS(TCustomIniFile, TObject)
@@ -43,7 +45,9 @@ class TCustomIniFile : public TObject {
   void ReadSectionValues(const AnsiString& section, TStrings* strings);
   void ReadSections(TStrings* strings);
 
-  // Raise EIniFileException "Unable to write to <file>" when the file cannot be written.
+  // Raise EIniFileException "Unable to write to <file>" when the file cannot
+  // be written, or when the section, key or value holds a line break (which
+  // the file cannot carry) and nothing is written.
   void WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
   void WriteInteger(const AnsiString& section, const AnsiString& ident, int32_t value);
   void WriteBool(const AnsiString& section, const AnsiString& ident, bool value);

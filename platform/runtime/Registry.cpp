@@ -128,6 +128,44 @@ std::string Quoted(const std::string& text) {
   return result + "\"";
 }
 
+// A text holding a line break is written as "hex(1):" (UTF-16LE bytes
+// ending in a zero character), the form .reg files give such texts; quoted,
+// its lines would read back as lines of the file.
+std::string HexText(const std::string& utf8) {
+  static const char digits[] = "0123456789abcdef";
+  std::string result = "hex(1):";
+  WideString wide = Utf8ToWide(utf8);
+  wide += u'\0';
+  for (char16_t unit : wide)
+    for (int byte : {unit & 0xFF, unit >> 8}) {
+      if (result.size() > 7) result += ',';
+      result += digits[byte >> 4];
+      result += digits[byte & 15];
+    }
+  return result;
+}
+
+bool ReadHexText(const std::string& rest, std::string& utf8) {
+  if (!SameFolded(rest.substr(0, 7), "hex(1):")) return false;
+  std::vector<uint8_t> bytes;
+  for (size_t p = 7; p < rest.size();) {
+    if (rest[p] == ',' || rest[p] == ' ' || rest[p] == '\\') {
+      ++p;
+      continue;
+    }
+    char* end = nullptr;
+    unsigned long byte = std::strtoul(rest.c_str() + p, &end, 16);
+    if (end == rest.c_str() + p || byte > 0xFF) return false;
+    bytes.push_back(static_cast<uint8_t>(byte));
+    p = static_cast<size_t>(end - rest.c_str());
+  }
+  WideString wide;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) wide += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+  while (!wide.empty() && wide.back() == u'\0') wide.pop_back();
+  utf8 = WideToUtf8(wide);
+  return true;
+}
+
 RegData ParseFile(const std::string& text) {
   RegData data;
   RegKey* current = nullptr;
@@ -170,6 +208,8 @@ RegData ParseFile(const std::string& text) {
     if (rest.starts_with('"')) {
       size_t q = 0;
       value.Text = ReadQuoted(rest, q);
+    } else if (ReadHexText(rest, value.Text)) {
+      value.Kind = StringValue;
     } else if (SameFolded(rest.substr(0, 6), "dword:")) {
       value.Kind = NumberValue;
       value.Number = static_cast<uint32_t>(std::strtoul(rest.c_str() + 6, nullptr, 16));
@@ -192,7 +232,9 @@ std::string FormatFile(const RegData& data) {
     for (const RegValue& value : key.Values) {
       text += value.Name.empty() ? std::string("@") : Quoted(value.Name);
       text += '=';
-      if (value.Kind == StringValue) {
+      if (value.Kind == StringValue && value.Text.find_first_of("\r\n") != std::string::npos) {
+        text += HexText(value.Text);
+      } else if (value.Kind == StringValue) {
         text += Quoted(value.Text);
       } else if (value.Kind == NumberValue) {
         char number[16];

@@ -370,6 +370,8 @@ Variant::Variant(const char16_t* value) : type_(varOleStr) {
   payload_.Pointer = new WideString(value ? value : u"");
 }
 Variant::Variant(const WideString& value) : type_(varOleStr) { payload_.Pointer = new WideString(value); }
+Variant::Variant(AnsiString&& value) : type_(varString) { payload_.Pointer = new AnsiString(std::move(value)); }
+Variant::Variant(WideString&& value) : type_(varOleStr) { payload_.Pointer = new WideString(std::move(value)); }
 
 Variant::Variant(IDispatch* value) : type_(varDispatch) {
   payload_.Pointer = value;
@@ -448,6 +450,16 @@ WideString Variant::AsWideString() const {
   const Variant& value = Deref();
   if (value.type_ == varOleStr) return Heap::Wide(value);
   return AnsiToWide(Heap::ToText(value, varOleStr));
+}
+
+const AnsiString* Variant::NarrowText() const {
+  const Variant& value = Deref();
+  return value.type_ == varString ? static_cast<const AnsiString*>(value.payload_.Pointer) : nullptr;
+}
+
+const WideString* Variant::WideText() const {
+  const Variant& value = Deref();
+  return value.type_ == varOleStr ? static_cast<const WideString*>(value.payload_.Pointer) : nullptr;
 }
 
 int32_t Variant::AsInteger() const { return static_cast<int32_t>(Heap::ToInt64(*this, varInteger)); }

@@ -86,8 +86,10 @@ class Variant {
   Variant(Currency value);
   Variant(const char* value);  // narrow text
   Variant(const AnsiString& value);
+  Variant(AnsiString&& value);
   Variant(const char16_t* value);  // wide text
   Variant(const WideString& value);
+  Variant(WideString&& value);
   Variant(IDispatch* value);  // takes a reference of its own; null gives an empty dispatch
 
   static Variant Null();
@@ -123,6 +125,10 @@ class Variant {
   TDateTime AsDate() const;
   bool AsBoolean() const;
   IDispatch* AsDispatch() const;  // null when not a dispatch value; no reference taken
+  // The text a narrow or wide text value holds, without a copy (through
+  // references); null for a value of another type.
+  const AnsiString* NarrowText() const;
+  const WideString* WideText() const;
   // A Variant of exactly type (a scalar kind; varVariant gives a plain copy).
   Variant AsType(TVarType type) const;
 

@@ -258,8 +258,8 @@ class TParser {
       }
       if (pos_ == digits) Fail("Hexadecimal digits expected");
       // Hexadecimal text is the value's bits, as the class library writes colours and masks.
-      int64_t value = static_cast<int64_t>(magnitude);
-      return TFormValue::OfInteger(negative ? -value : value);
+      // Negated as unsigned bits, so that -$8000000000000000 is the smallest integer.
+      return TFormValue::OfInteger(static_cast<int64_t>(negative ? 0 - magnitude : magnitude));
     }
     if (!IsDigit(Peek())) Fail("Number expected");
     bool isFloat = false;

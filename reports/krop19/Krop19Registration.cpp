@@ -1,5 +1,13 @@
 #include "reports/krop19/Krop19Registration.h"
 
 #include "reports/krop19/KROP19frbarcod.h"
+#include "reports/krop19/Krop19FmtF_1.h"
+#include "reports/krop19/Krop19FmtF_2.h"
+#include "reports/krop19/Krop19OptF.h"
 
-void RegisterKrop19Classes() { RegisterKROP19frbarcodClasses(); }
+void RegisterKrop19Classes() {
+  RegisterKROP19frbarcodClasses();
+  RegisterKrop19OptFClasses();
+  RegisterKrop19FmtF_1Classes();
+  RegisterKrop19FmtF_2Classes();
+}

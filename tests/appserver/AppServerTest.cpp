@@ -141,7 +141,11 @@ TEST_P(AppServerTest, TheReportsStatementsRunOnTheSchema) {
   Variant server = SignedIn();
   Variant perLine = Records(server, "Provider1", -1, WorkOrderStatement(true));
   Variant perOrder = Records(server, "Provider1", -1, WorkOrderStatement(false));
-  EXPECT_EQ(PacketRowCount(perLine), StoredValue("SELECT COUNT(*) FROM $$MOCTB").AsInteger());
+  // One row per material line, and one for an order without lines.
+  EXPECT_EQ(PacketRowCount(perLine),
+            StoredValue("SELECT COUNT(*) FROM $$MOCTA AS MOCTA LEFT JOIN $$MOCTB AS MOCTB ON MOCTA.TA001=MOCTB.TB001 "
+                        "AND MOCTA.TA002=MOCTB.TB002")
+                .AsInteger());
   EXPECT_EQ(PacketRowCount(perOrder), DemoOrders);
   std::vector<TPacketField> fields = PacketFields(perOrder);
   for (const char16_t* name : {u"TOTALC", u"PURMA010", u"PURMA011", u"TC054", u"NA003", u"CMSNO002", u"TBC03"})

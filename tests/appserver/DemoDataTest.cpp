@@ -58,10 +58,18 @@ TEST_F(DemoDataTest, TheCompanyHoldsWhatTheLayoutsPrint) {
   EXPECT_EQ(Value(s, "SELECT COUNT(*) FROM $$MOCTA"), "200");
   EXPECT_EQ(Value(s, "SELECT MIN(N) FROM (SELECT COUNT(*) AS N FROM $$MOCTB GROUP BY TB001, TB002) X"), "1");
   EXPECT_LE(StrToInt(Value(s, "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM $$MOCTB GROUP BY TB001, TB002) X")), 30);
+  // Every tenth order has no material lines, another none of a daily plan,
+  // and another a plan of several pages.
   EXPECT_EQ(Value(s,
                   "SELECT COUNT(*) FROM $$MOCTA WHERE NOT EXISTS (SELECT 1 FROM $$MOCTB WHERE TB001=TA001 AND "
                   "TB002=TA002)"),
-            "0");
+            "20");
+  EXPECT_EQ(Value(s,
+                  "SELECT COUNT(*) FROM $$MOCTA WHERE NOT EXISTS (SELECT 1 FROM $$MOCTY WHERE TY001=TA001 AND "
+                  "TY002=TA002)"),
+            "20");
+  EXPECT_EQ(Value(s, "SELECT COUNT(*) FROM (SELECT COUNT(*) AS N FROM $$MOCTY GROUP BY TY001, TY002) X WHERE N=40"),
+            "20");
   for (const char* condition :
        {"TA030='1' AND TA021<>''", "TA030='2' AND TA032<>'' AND TA022>0", "TA031>0", "TA031=0", "TA013='Y'",
         "TA013='N'", "TA026<>''", "TA042='HKD' OR TA042='USD'", "TA001='5102' AND TA025<>''"}) {

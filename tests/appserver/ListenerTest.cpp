@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/data/WireClient.h"
@@ -10,6 +11,9 @@
 #include "tests/appserver/ServerFixture.h"
 
 namespace {
+
+constexpr const char* RunawayStatement =
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT COUNT(*) FROM n";
 
 class ListenerTest : public testing::Test {
  protected:
@@ -62,6 +66,39 @@ class ListenerTest : public testing::Test {
     EXPECT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
     EXPECT_EQ(kind, TFrameKind::Welcome);
     return socket;
+  }
+
+  static void SendCall(TSocket& socket, const AnsiString& name, const std::vector<Variant>& args) {
+    TWireWriter call;
+    call.U32(1);
+    call.U8(static_cast<uint8_t>(TInvokeKind::Method));
+    call.Text(name);
+    call.U16(static_cast<uint16_t>(args.size()));
+    for (const Variant& arg : args) {
+      call.U8(0);
+      call.Value(arg);
+    }
+    ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
+  }
+
+  // A raw connection that has signed in.
+  TSocket SignedInSocket() {
+    TSocket socket = Introduced();
+    SendCall(socket, "Connect", {SignInParams("U001")});
+    TFrameKind kind;
+    AnsiString payload;
+    EXPECT_TRUE(socket.ReadFrame(kind, payload, 1 << 20, 5000, 5000));
+    EXPECT_EQ(kind, TFrameKind::Reply);
+    return socket;
+  }
+
+  // Waits, up to seconds, until the listener serves no connection.
+  bool AllClosedWithin(int seconds) {
+    for (auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
+         std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+      if (listener_->ActiveConnections() == 0) return true;
+    return false;
   }
 
   // After a fault the server names it and closes.
@@ -142,6 +179,7 @@ TEST_F(ListenerTest, MalformedRequestClosesThatConnectionOnly) {
 
 TEST_F(ListenerTest, ServesManyClientsAtOnceAndRefusesOverTheLimit) {
   settings_.MaxConnections = 8;
+  settings_.ReservedConnections = 0;  // the eight below connect at once, before any has signed in
   Start();
   std::atomic<int> answered = 0;
   std::vector<std::thread> clients;
@@ -179,6 +217,104 @@ TEST_F(ListenerTest, ServerFailuresReachTheCallerAndTheConnectionStays) {
   EXPECT_THROW(client.Call("NoSuchMember"), EOleError);
   EXPECT_THROW(client.Call("Connect", {}), EOleError);  // wrong number of arguments
   ExpectServes(client);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListenerTest, StopJoinsEveryThreadAndFinishedOnesAreReapedWhileServing) {
+  Start();
+  for (int i = 0; i < 4; ++i) ExpectServes(Working());
+  Variant held = Working();
+  for (int wait = 0; wait < 500 && listener_->Threads() > 1; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(listener_->Threads(), 1);
+  listener_->Stop();
+  EXPECT_EQ(listener_->Threads(), 0);
+  EXPECT_THROW(ExpectServes(held), EOleError);
+}
+
+TEST_F(ListenerTest, ARunawayStatementEndsWhenItsClientLeaves) {
+  settings_.Statements.StatementMs = 0;  // only the client's leaving can stop it
+  Start();
+  {
+    TSocket socket = SignedInSocket();
+    SendCall(socket, "RunFreeSQL", {Variant(RunawayStatement)});
+  }
+  EXPECT_TRUE(AllClosedWithin(5));
+  listener_->Stop();
+  EXPECT_NE(log_.find("the client left"), AnsiString::npos) << log_;
+}
+
+TEST_F(ListenerTest, AStatementStopsAtTheServersTimeLimit) {
+  settings_.Statements.StatementMs = 200;
+  Start();
+  Variant client = Working();
+  try {
+    client.Call("RunFreeSQL", {Variant(RunawayStatement)});
+    FAIL() << "the runaway statement ended";
+  } catch (const EOleError& error) {
+    EXPECT_NE(error.Message.find("longer than"), AnsiString::npos) << error.Message;
+  }
+  ExpectServes(client);
+}
+
+}  // namespace
+
+namespace {
+
+// The server closes the connection within seconds, without a word.
+void ExpectClosedWithin(TSocket& socket, int seconds) {
+  auto start = std::chrono::steady_clock::now();
+  char byte;
+  EXPECT_FALSE(socket.ReadExact(&byte, 1, seconds * 1000 + 5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(seconds));
+}
+
+TEST_F(ListenerTest, SlowAndSilentConnectionsAreClosed) {
+  settings_.ReservedConnections = 0;
+  settings_.MessageMs = 300;
+  settings_.SignInMs = 500;
+  settings_.IdleMs = 300;
+  Start();
+  {
+    SCOPED_TRACE("a message begun and never finished");
+    TSocket socket = SignedInSocket();
+    ASSERT_TRUE(socket.WriteAll("K", 1, 1000));
+    ExpectClosedWithin(socket, 3);
+  }
+  {
+    SCOPED_TRACE("introduced, never signed in");
+    TSocket socket = Introduced();
+    ExpectClosedWithin(socket, 3);
+  }
+  {
+    SCOPED_TRACE("signed in, then silent");
+    TSocket socket = SignedInSocket();
+    ExpectClosedWithin(socket, 3);
+  }
+}
+
+TEST_F(ListenerTest, ConnectionsThatHaveNotSignedInLeaveSlotsForThoseThatDo) {
+  settings_.MaxConnections = 4;
+  settings_.ReservedConnections = 2;
+  Start();
+  std::vector<TSocket> waiting;
+  for (int i = 0; i < 4; ++i) waiting.push_back(Introduced());
+  Variant client = Working();
+  ExpectServes(client);
+  // The oldest of those that had not signed in gave way.
+  ExpectClosedWithin(waiting.front(), 3);
+}
+
+TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
+  Start();
+  EXPECT_THROW(Client(TestSecret, "Forged\r\n[2026/01/01 00:00:00:000] connected \x1b[2Jx"), EOleError);
+  listener_->Stop();
+  EXPECT_EQ(log_.find('\r'), AnsiString::npos);
+  EXPECT_EQ(log_.find('\x1b'), AnsiString::npos);
+  EXPECT_NE(log_.find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_;
 }
 
 }  // namespace

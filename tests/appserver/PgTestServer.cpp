@@ -2,11 +2,9 @@
 
 #include <glob.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,19 +25,6 @@ AnsiString FindBinFolder() {
     folder = ExtractFilePath(found.gl_pathv[found.gl_pathc - 1]);
   ::globfree(&found);
   return folder;
-}
-
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  int port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
 }
 
 // Starts argv as the given user (or as ourselves when uid is -1); the child
@@ -132,12 +117,12 @@ bool TPgTestServer::Start(AnsiString& reason) {
     reason = "initdb failed (see " + log + ")";
     return false;
   }
-  int port = FreePort();
-  postmaster_ =
-      Spawn({bin + "postgres", "-D", data, "-p", IntToStr(port), "-k", folder_, "-c", "listen_addresses=127.0.0.1",
-             "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
-            user, log);
-  connection_ = "host=127.0.0.1 port=" + IntToStr(port) + " user=krtest dbname=postgres connect_timeout=5";
+  // No TCP at all: the server listens on a socket in our own folder, so no
+  // other run's server can answer in its place. The port only names the socket file.
+  postmaster_ = Spawn({bin + "postgres", "-D", data, "-p", "5432", "-k", folder_, "-c", "listen_addresses=", "-c",
+                       "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
+                      user, log);
+  connection_ = "host=" + folder_ + " port=5432 user=krtest dbname=postgres connect_timeout=5";
   for (int attempt = 0; attempt < 200; ++attempt) {
     if (Ready(connection_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

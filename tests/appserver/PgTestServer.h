@@ -1,8 +1,9 @@
 #pragma once
 // A PostgreSQL server of the test process's own: a cluster made by initdb in
-// a temporary folder and a postmaster on a free loopback port, run as the
-// user "postgres" when the tests run as root (as CI does). The postmaster
-// dies with the test process; the folder goes when the process ends.
+// a temporary folder and a postmaster listening only on a socket in that
+// folder, run as the user "postgres" when the tests run as root (as CI
+// does). The postmaster dies with the test process; the folder goes when
+// the process ends.
 #include "platform/runtime/Strings.h"
 
 class TPgTestServer {

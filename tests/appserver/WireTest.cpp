@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <thread>
 
 #include "peers/appserver/DataPacket.h"
 #include "platform/data/Wire.h"
+#include "platform/data/WireSocket.h"
 #include "platform/runtime/CodePage.h"
 
 namespace {
@@ -156,3 +163,99 @@ TEST(WireTest, FrameHeaders) {
   EXPECT_FALSE(SameProof(SecretProof("secret", "client", nonce), SecretProof("secret", "server", nonce)));
   EXPECT_FALSE(SameProof(SecretProof("secret", "client", nonce), SecretProof("secreT", "client", nonce)));
 }
+
+namespace {
+
+// Both ends of a local stream, as the wire's sockets use them.
+std::pair<TSocket, TSocket> SocketPair() {
+  int fds[2];
+  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+  return {TSocket(fds[0]), TSocket(fds[1])};
+}
+
+TEST(WireTest, CountsAreBoundedByTheMessageBeforeAnyLoop) {
+  // 19 bytes: a 2-D array of 2^31-1 rows of no columns.
+  TWireWriter empty;
+  empty.U16(varArray | varVariant);
+  empty.U8(2);
+  int32_t bounds[4] = {0, INT32_MAX, 0, 0};
+  empty.Raw(bounds, sizeof bounds);
+  ASSERT_EQ(empty.Data().size(), 19u);
+  auto start = std::chrono::steady_clock::now();
+  TWireReader reader(empty.Data());
+  Variant array = reader.Value();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(array.HighBound(2), -1);
+  TWireWriter again;  // and back, as fast
+  again.Value(array);
+  EXPECT_EQ(again.Data(), empty.Data());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+
+  TWireWriter rows;  // many rows of too many columns
+  rows.U16(varArray | varVariant);
+  rows.U8(2);
+  int32_t wide[4] = {0, 1 << 20, 0, 1 << 20};
+  rows.Raw(wide, sizeof wide);
+  TWireReader tooMany(rows.Data());
+  EXPECT_THROW(tooMany.Value(), EWireError);
+}
+
+TEST(WireTest, DecodedMemoryIsBoundedWithAClearError) {
+  TWireWriter empties;
+  empties.U16(varArray | varVariant);
+  empties.U8(1);
+  int32_t bounds[2] = {0, 100000};
+  empties.Raw(bounds, sizeof bounds);
+  for (int i = 0; i < 100000; ++i) empties.U16(varEmpty);
+
+  TWireReader unbounded(empties.Data());
+  EXPECT_EQ(unbounded.Value().HighBound(), 99999);
+  TWireReader bounded(empties.Data());
+  bounded.LimitMemory(1 << 20);
+  try {
+    bounded.Value();
+    FAIL() << "200 KB of empty values fit in 1 MB of memory";
+  } catch (const EWireError& error) {
+    EXPECT_NE(error.Message.find("1 MB of memory"), AnsiString::npos) << error.Message;
+  }
+
+  TWireWriter text;
+  text.Value(Variant(AnsiString(2 << 20, 'x')));
+  TWireReader longText(text.Data());
+  longText.LimitMemory(1 << 20);
+  EXPECT_THROW(longText.Value(), EWireError);
+}
+
+TEST(WireTest, AFrameHeaderAloneReservesNoBody) {
+  auto [reader, writer] = SocketPair();
+  AnsiString header = FrameHeader(TFrameKind::Call, 16 << 20);
+  ASSERT_TRUE(writer.WriteAll(header.data(), header.size(), 1000));
+  writer.Close();
+  TFrameKind kind;
+  AnsiString payload;
+  EXPECT_FALSE(reader.ReadFrame(kind, payload, 16 << 20, 1000, 1000));
+  EXPECT_LT(payload.capacity(), size_t{1} << 20);
+}
+
+TEST(WireTest, AMessageHasOneDeadlineHoweverSlowlyItsBytesCome) {
+  auto [reader, writer] = SocketPair();
+  TWireWriter body;
+  body.Text("a message trickling in");
+  AnsiString frame = FrameHeader(TFrameKind::Call, body.Data().size()) + body.Data();
+  std::atomic<bool> stop = false;
+  std::thread trickle([&, &writer = writer] {
+    for (char byte : frame) {
+      if (stop || !writer.WriteAll(&byte, 1, 1000)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+  });
+  TFrameKind kind;
+  AnsiString payload;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(reader.ReadFrame(kind, payload, 4096, 5000, 300));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  stop = true;
+  trickle.join();
+}
+
+}  // namespace

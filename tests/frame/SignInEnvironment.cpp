@@ -7,7 +7,15 @@
 #include "platform/automation/ComObj.h"
 
 namespace {
-class TStandInServer : public TAutoObject {};
+// Accepts every sign-in and grants every right.
+class TStandInServer : public TAutoObject {
+ public:
+  TStandInServer() {
+    Method("Connect", 1, [](Args&) { return Variant(true); });
+    Property("PowerData", [] { return VarArrayOf({Variant(""), Variant("U,G,Y,YYYYYYYY")}); });
+    Property("SQLType", [] { return Variant(int32_t{0}); });
+  }
+};
 }  // namespace
 
 void SignInEnvironmentTest::SetUp() {

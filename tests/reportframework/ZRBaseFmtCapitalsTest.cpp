@@ -4,8 +4,11 @@
 #include <string>
 
 #include "library/LibStrs.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/report/QXQRCtrls.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/StringList.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "tests/library/LogFolders.h"
 
@@ -138,6 +141,34 @@ TEST_F(ZRBaseFmtCapitalsTest, DictionaryGivesTheTextOfTheWholeCode) {
   for (const auto& c : cases) EXPECT_EQ(Printed(text, c.Value), c.Printed) << c.Value;
   text->Dictionary.clear();
   EXPECT_EQ(Printed(text, "1"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZRBaseFmtCapitalsTest, DataTextsWithoutHandlersOfTheirOwnPrintConvertedWhenTheDataNeedsIt) {
+  auto* plain = New<TQRDBText>(layout_);
+  auto* codes = New<TQRDBIDText>(layout_);
+  auto* codesWithItems = New<TQRDBIDText>(layout_);
+  codesWithItems->Items()->Add("1=one");
+  TQXQRDBText* percent = NewText(qxtPercent);
+  auto* label = New<TQRLabel>(layout_);
+
+  layout_->DataChangeType = 0;
+  layout_->InitDataSets();
+  EXPECT_FALSE(plain->OnPrint);
+  EXPECT_EQ(layout_->dsBarCode->DataSet(), layout_->ClientDataSet1);
+  EXPECT_EQ(layout_->ClientDataSet1->ProviderName, "Provider1");
+
+  layout_->DataChangeType = 2;
+  layout_->InitDataSets();
+  EXPECT_TRUE(plain->OnPrint);
+  EXPECT_TRUE(codes->OnPrint);
+  EXPECT_FALSE(codesWithItems->OnPrint);
+  EXPECT_FALSE(label->OnPrint);
+  // A text with a print format of its own keeps it.
+  EXPECT_EQ(Printed(percent, "0.5"), "50%");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/UIDriver.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRLayoutPreview.h"
@@ -87,12 +89,18 @@ class TFakeFaxServer : public TAutoObject {
 
 class ZRBaseFmtFTest : public LayoutTest {
  protected:
+  std::optional<TLayoutPreviewFactory> replacedFactory_;
+
   void TearDown() override {
     SetUIDriver(nullptr);
-    SetLayoutPreviewFactory(nullptr);
+    if (replacedFactory_) SetLayoutPreviewFactory(std::move(*replacedFactory_));
     UnregisterAutomationClass("QXRFAX.APP");
     unsetenv("HARNOR_PRINT_FOLDER");
     LayoutTest::TearDown();
+  }
+  void UsePreview(TLayoutPreviewFactory factory) {
+    TLayoutPreviewFactory previous = SetLayoutPreviewFactory(std::move(factory));
+    if (!replacedFactory_) replacedFactory_ = std::move(previous);
   }
   int PrintCountOfOrders() const {
     return StoredValue("SELECT SUM(TA031) FROM $$MOCTA WHERE TA001 = '5101'").AsInteger();
@@ -163,7 +171,7 @@ TEST_F(ZRBaseFmtFTest, SendButtonsFollowTheSendModeBitsAndTheFaxServer) {
   TTestLayout* layout = OpenLayout<TTestLayout>(OrdersSQL);
   ASSERT_EQ(Opened(), 1);
   TPreviewRecord record;
-  SetLayoutPreviewFactory([&](TfrmZRBaseFmt&) { return std::make_unique<TRecordingPreview>(record); });
+  UsePreview([&](TfrmZRBaseFmt&) { return std::make_unique<TRecordingPreview>(record); });
   for (const TCase& c : cases) {
     SCOPED_TRACE("SendMode " + std::to_string(c.SendMode) + (c.FaxServer ? " with" : " without") + " fax server");
     if (c.FaxServer)
@@ -209,6 +217,46 @@ TEST_F(ZRBaseFmtFTest, OpenAnswersNoRowsAndErrorsAndTheContextReachesTheLayout) 
   EXPECT_EQ(value, "Y");
   layout->SysInfo = nullptr;
   settings->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZRBaseFmtFTest, ReceiversCollectTheirPagesByKey) {
+  TTestLayout* layout = OpenLayout<TTestLayout>(OrdersSQL);
+  ASSERT_EQ(Opened(), 1);
+  TClientDataSet* data = layout->ClientDataSet1;
+  OptionForm->SendStatusColumn = "MOCTA.TA200";
+  OptionForm->SendKeyField = "TA001";
+  OptionForm->SendAddressField = "TA002";
+  auto receive = [&](int page, const AnsiString& condition) {
+    layout->PageCount = page;
+    AddSendReceiver(layout, "$$MOCTA", condition);
+  };
+  layout->SendMode = 1;
+  data->First();
+  const AnsiString first = data->FieldByName("TA002")->AsString();
+  receive(1, "c1");
+  data->Next();
+  receive(2, "");
+  ASSERT_EQ(layout->SendReceiverList->Count(), 1);
+  EXPECT_EQ(layout->SendReceiverList->Strings(0),
+            "5101=" + first + "||1,$$MOCTA;MOCTA.TA200;c1;2,$$MOCTA;MOCTA.TA200;;");
+
+  layout->SendReceiverList->Clear();
+  layout->SendMode = 2;
+  OptionForm->SendKeyField.clear();
+  // The option form's resource may not hold the send edit yet.
+  if (!OptionForm->edtFaxEmailData) OptionForm->edtFaxEmailData = New<TEdit>(OptionForm);
+  OptionForm->edtFaxEmailData->SetText("0755-1234");
+  receive(3, "c3");
+  EXPECT_EQ(layout->SendReceiverList->Strings(0), "0755-1234=|0755-1234|3,$$MOCTA;MOCTA.TA200;c3;");
+
+  layout->SendReceiverList->Clear();
+  layout->SendMode = 0;
+  receive(1, "c1");
+  EXPECT_EQ(layout->SendReceiverList->Count(), 0);
 }
 
 }  // namespace

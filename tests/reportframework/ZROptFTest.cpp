@@ -3,6 +3,8 @@
 // sign-off lines (CMSMS).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -10,11 +12,13 @@
 #include "library/ExtPage.h"
 #include "library/F2Button.h"
 #include "platform/automation/AutoObject.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -74,12 +78,13 @@ class ZROptFTest : public LogFoldersTest {
   void SetUp() override {
     LogFoldersTest::SetUp();
     form = New<TVoucherForm>(nullptr);
-    formStyle = As<TComboBox>(form->FindComponent("cboFormStyleName"));
+    formStyle = form->cboFormStyleName;
     // Stands in for the layout-name combo until the report option form base's resource holds it.
     if (!formStyle) {
       formStyle = New<TComboBox>(form);
       formStyle->SetName("cboFormStyleName");
       formStyle->SetParent(As<TWinControl>(form->FindComponent("tsOption2")));
+      form->cboFormStyleName = formStyle;
     }
     formStyle->Items()->Clear();
     for (const char* name : {"<New>", "标准", "简式", "外包"}) formStyle->Items()->Add(name);
@@ -297,6 +302,15 @@ TEST_F(ZROptFTest, TheLookupFillsTheIdAndItsLinesFromThePickedRow) {
   form->F2Lookup(VK_F2, form->edtSignInID);
   EXPECT_EQ(tables.Asked.back(), "F2 CMSMS|01|2");
   EXPECT_EQ(form->edtSignIn1->Text(), "kept") << "nothing picked";
+
+  // The lookup button asks its form for the same pick.
+  form->Show();
+  As<TPageControl>(form->FindComponent("pgOption"))->SetActivePage(As<TTabSheet>(form->FindComponent("tsOption2")));
+  tables.Picked =
+      VarArrayOf({VarArrayOf({Variant("S02"), Variant("说明"), Variant("甲"), Variant("乙"), Variant("丙")})});
+  form->btnSignIn->Click();
+  EXPECT_EQ(form->edtSignInID->Text(), "S02");
+  EXPECT_EQ(form->edtSignIn2->Text(), "乙");
 }
 
 TEST_F(ZROptFTest, HostRunsAskByTheTypeAloneAndStopWithoutAVoucherType) {
@@ -313,4 +327,58 @@ TEST_F(ZROptFTest, HostRunsAskByTheTypeAloneAndStopWithoutAVoucherType) {
   form->SetupOptions();
   EXPECT_FALSE(form->HostRun);
   EXPECT_FALSE(form->ExportRun);
+}
+
+TEST_F(ZROptFTest, TheVoucherLayoutGetsTheTypeTheLinesAndTheFlags) {
+  tables.Add("CMSMQ|38|MO01|51", Voucher("N01", "Y", "S01", "Y", "Y", "", "Y", ""));
+  Variant row;
+  form->LoadVoucherType("MO01", true, row);
+  auto* printDate = As<TControl>(form->FindComponent("edPrintDate"));
+  printDate->SetText("2026/03/20");
+  auto* layout = New<TfrmZRFormat>(form);
+  for (const char* signOff : {"wendrx", "WENDRX"}) {
+    SCOPED_TRACE(signOff);
+    form->edtSignInID->SetText(signOff);
+    form->SetFormatOptions(layout);
+    EXPECT_EQ(layout->WorkflowSignOff, AnsiString(signOff) == "WENDRX") << "exact case only";
+  }
+  EXPECT_EQ(layout->WorkflowDocType, "MO01");
+  EXPECT_EQ(layout->lblVoucherName->Caption(), "厂内工单单");
+  EXPECT_EQ(layout->lblCreateDate1->Caption(), "20260320");
+  EXPECT_TRUE(layout->NoteEveryPage);
+  EXPECT_TRUE(layout->SignInEveryPage);
+  EXPECT_TRUE(layout->TotalEveryPage);
+  ASSERT_EQ(layout->NoteLines->Count(), 3);
+  EXPECT_EQ(layout->NoteLines->Strings(2), "页脚丙");
+  ASSERT_EQ(layout->SignInLines->Count(), 3);
+  EXPECT_EQ(layout->SignInLines->Strings(0), "核准");
+  layout->Free();
+}
+
+TEST_F(ZROptFTest, TheUsersSavedLayoutWinsExceptInAHostDrivenPrint) {
+  SetSuiteValue("ClientPath", "C:\\Client\\");
+  std::filesystem::create_directories(root_ + "/c/Client");
+  std::ofstream(root_ + "/c/Client/UserDef.ini", std::ios::binary) << "[VoucherFormatDef]\r\nKROP19_MO01=外包\r\n";
+  tables.Add("CMSMQ|38|MO01|51", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  tables.Add("CMSMQ|08|MO01|<unassigned>", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  tables.Add("CMSMQ|38|MO02|51", Voucher("", "", "", "", "N", "简式", "Y", ""));
+  struct TCase {
+    bool HostRun, ExportRun;
+    const char* Type;
+    const char* Layout;
+  } cases[] = {
+      {false, false, "MO01", "外包"},
+      {false, false, "MO02", "简式"},
+      {true, false, "MO01", "简式"},
+      {true, true, "MO01", "外包"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + (c.HostRun ? " host" : "") + (c.ExportRun ? " export" : ""));
+    form->HostRun = c.HostRun;
+    form->ExportRun = c.ExportRun;
+    Variant row;
+    form->LoadVoucherType(c.Type, true, row);
+    ASSERT_TRUE(row.IsArray());
+    EXPECT_EQ(formStyle->Text(), c.Layout);
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -335,5 +336,19 @@ TEST_F(TPrintPDFTest, RefusesCallsOutOfOrderAndReportsAnUnwritableFile) {
   EXPECT_TRUE(FindFiles(".", "~tmpim*").empty());
   EXPECT_THROW(pdf->EndDoc(), EInOutError);
   EXPECT_THROW(pdf->EndDoc(), Exception);
+}
+
+TEST_F(TPrintPDFTest, CornersFarOffThePageKeepTheirPlace) {
+  auto bitmap = MakeBitmap(3, 2, [](int, int) { return clBlack; });
+  TOwned<TPrintPDF> pdf(New<TPrintPDF>(nullptr));
+  pdf->FileName = Path("far.pdf");
+  pdf->PageHeight = INT32_MAX;
+  pdf->BeginDoc();
+  pdf->DrawBitmap(INT32_MAX, INT32_MIN, bitmap.get());
+  pdf->DrawBitmap(INT32_MIN, INT32_MAX, bitmap.get());
+  pdf->EndDoc();
+  const std::string file = ReadAll(pdf->FileName);
+  EXPECT_NE(file.find("3 0 0 2 2147483647 4294967293 cm"), std::string::npos);
+  EXPECT_NE(file.find("3 0 0 2 -2147483648 -2 cm"), std::string::npos);
 }
 }  // namespace

@@ -56,8 +56,8 @@ TEST(QuickRepTest, GroupThatStartsANewPageClosesThePageBeforeIt) {
 
 TEST(QuickRepTest, RefusedReportAndEmptyDataSetMakeNoPages) {
   TGroupedReport refused;
-  refused.Report->BeforePrint = TQRReportBeforePrintEvent(
-      [](void*, TQuickRep*, bool& printReport) { printReport = false; }, nullptr);
+  refused.Report->BeforePrint =
+      TQRReportBeforePrintEvent([](void*, TQuickRep*, bool& printReport) { printReport = false; }, nullptr);
   EXPECT_FALSE(refused.Report->Prepare());
   EXPECT_TRUE(refused.Log.empty());
 
@@ -176,8 +176,19 @@ TEST(QuickRepTest, NewVoucherInPageBandModeStartsAPageWithTheStartBand) {
   f.Report->DataSet()->FieldByName("G")->SetAsString("V2");
   f.Report->DataSet()->Post();
   ASSERT_TRUE(f.Report->Prepare());
-  EXPECT_EQ(f.Log, (TLog{"StartPage", "ST:1", "DT:1", "FT:1@101", "EN:1", "StartPage", "ST:2", "DT:2", "FT:2@101",
-                         "EN:2"}));
+  EXPECT_EQ(f.Log,
+            (TLog{"StartPage", "ST:1", "DT:1", "FT:1@101", "EN:1", "StartPage", "ST:2", "DT:2", "FT:2@101", "EN:2"}));
+}
+
+TEST(QuickRepTest, NewVoucherStartsAPageEvenWhenNoRowOfThePageBeforePrinted) {
+  TVoucherReport f(34, 101, 2);
+  f.Report->DataSet()->Last();
+  f.Report->DataSet()->Edit();
+  f.Report->DataSet()->FieldByName("G")->SetAsString("V2");
+  f.Report->DataSet()->Post();
+  f.Detail->BeforePrint = TQRBandBeforePrintEvent([](void*, TQRCustomBand*, bool& print) { print = false; }, nullptr);
+  ASSERT_TRUE(f.Report->Prepare());
+  EXPECT_EQ(f.Report->QRPrinter()->PageCount(), 2);
 }
 
 TEST(QuickRepTest, NewPageInsideTheStartBandPrintsThePageHeaderAtOnce) {
@@ -250,8 +261,8 @@ TEST(QuickRepTest, ControlsPrintTheirValuesThroughOnPrint) {
             static_cast<TQRDBIDText*>(band->Controls(0))->PrintedText());
       },
       &codes);
-  hidden->OnPrint = TQRLabelOnPrintEvent([](void*, TObject*, AnsiString&) { FAIL() << "a disabled label printed"; },
-                                         nullptr);
+  hidden->OnPrint =
+      TQRLabelOnPrintEvent([](void*, TObject*, AnsiString&) { FAIL() << "a disabled label printed"; }, nullptr);
   ASSERT_TRUE(f.Report->Prepare());
   EXPECT_EQ(printed, (TLog{"No.1 p1!", "No.2 p1!"}));
   EXPECT_EQ(codes, (TLog{"checked", "N"}));
@@ -285,11 +296,11 @@ TEST(QuickRepTest, EvaluatorComparesConcatenatesAndNamesFields) {
     const char* Expression;
     const char* Value;
   };
-  for (const TCase& c : {TCase{"ClientDataSet1.TA001+ClientDataSet1.TA002", "51010001"},
-                         TCase{"TA001 + '-' + TA002", "5101-0001"}, TCase{"TA001 = '5101'", "True"},
-                         TCase{"TA001 <> '5101' OR 2 > 1", "True"}, TCase{"(1 + 2) * 3", "9"},
-                         TCase{"7 / 2", "3.5"}, TCase{"REPORTTITLE + ':' + STR(COLUMNNUMBER)", "Title:1"},
-                         TCase{"IF(TA002 < '0002', 'first', 'later')", "first"}, TCase{"'it''s'", "it's"}}) {
+  for (const TCase& c :
+       {TCase{"ClientDataSet1.TA001+ClientDataSet1.TA002", "51010001"}, TCase{"TA001 + '-' + TA002", "5101-0001"},
+        TCase{"TA001 = '5101'", "True"}, TCase{"TA001 <> '5101' OR 2 > 1", "True"}, TCase{"(1 + 2) * 3", "9"},
+        TCase{"7 / 2", "3.5"}, TCase{"REPORTTITLE + ':' + STR(COLUMNNUMBER)", "Title:1"},
+        TCase{"IF(TA002 < '0002', 'first', 'later')", "first"}, TCase{"'it''s'", "it's"}}) {
     EXPECT_EQ(evaluator.Calculate(c.Expression).AsString(), c.Value) << c.Expression;
   }
   for (const char* bad : {"TA999", "Nowhere.TA001", "1 +", "'open", "FOO(1)", "UPPER()", "1 / 0"})

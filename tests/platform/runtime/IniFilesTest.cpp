@@ -147,4 +147,14 @@ TEST_F(IniFilesTest, AFileThatCannotBeWrittenRaises) {
   EXPECT_THROW(ini.WriteString("A", "x", "1"), EIniFileException);
 }
 
+TEST_F(IniFilesTest, LineBreaksInWhatIsWrittenCannotMakeKeysOrSections) {
+  Write("[A]\r\nx=1\r\n");
+  TIniFile ini(fileName_);
+  EXPECT_THROW(ini.WriteString("A", "x", "2\r\n[Section]\r\nSecretFile=/tmp/other"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("A", "y\nz", "1"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("A]\r\n[B", "y", "1"), EIniFileException);
+  EXPECT_EQ(Text(), "[A]\r\nx=1\r\n");
+  EXPECT_FALSE(ini.SectionExists("Section"));
+}
+
 }  // namespace

@@ -240,3 +240,28 @@ TEST_F(RegistryTest, ReloadsAfterAnOutsideChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, ValuesHoldingLineBreaksComeBackWhole) {
+  const std::vector<std::string> values = {"a\rb", "ab\r",   "\r",
+                                           "a\nb", "a\r\nb", "a\r\n[HKEY_USERS\\X]\r\n\"Y\"=\"1\""};
+  {
+    TRegistry writer;
+    writer.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(writer.OpenKey(SuiteKey, true));
+    for (size_t i = 0; i < values.size(); ++i) writer.WriteString("V" + std::to_string(i), values[i]);
+  }
+  TRegistry reader;
+  reader.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reader.OpenKeyReadOnly(SuiteKey));
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(reader.ReadString("V" + std::to_string(i)), values[i]) << i;
+  TStringList names;
+  reader.GetValueNames(&names);
+  EXPECT_EQ(names.Count(), static_cast<int>(values.size()));
+  EXPECT_FALSE(reader.KeyExists("\\X"));
+  reader.SetRootKey(HKEY_USERS);
+  EXPECT_FALSE(reader.KeyExists("X"));
+}
+
+}  // namespace

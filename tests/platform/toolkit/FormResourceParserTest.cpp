@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/toolkit/FormResourceParser.h"
 #include "platform/toolkit/FormResourcePrinter.h"
 
@@ -179,6 +181,20 @@ TEST(FormResourceParser, DeepNestingIsRefusedNotFollowed) {
   AnsiString objects;
   for (int i = 0; i < 5000; ++i) objects += "object a: T ";
   EXPECT_THROW(ParseFormResource(objects, "deep"), EFormResourceError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormResourceParser, HexadecimalIntegersAtTheEdgesOfTheRange) {
+  TFormObject root = ParseFormResource(
+      "object a: TA\n  Low = -$8000000000000000\n  High = $7FFFFFFFFFFFFFFF\n  Bits = $FFFFFFFFFFFFFFFF\nend\n",
+      "Edges.form");
+  ASSERT_EQ(root.Properties.size(), 3u);
+  EXPECT_EQ(root.Properties[0].Value.Integer, INT64_MIN);
+  EXPECT_EQ(root.Properties[1].Value.Integer, INT64_MAX);
+  EXPECT_EQ(root.Properties[2].Value.Integer, -1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "peers/appserver/SqlText.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Variant.h"
+#include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19SQL.h"
 #include "tests/appserver/ServerFixture.h"
 
@@ -37,9 +38,9 @@ AnsiString KeyText(const Variant& type, const Variant& number, const Variant& it
 class Krop19SQLServerTest : public TServerTest {
  protected:
   // Type, number and item of every row the report's statement answers.
-  TKeys ReportKeys(const AnsiString& sql) {
+  TKeys ReportKeys(const AnsiString& sql, Variant params = {}) {
     Variant server = SignedIn();
-    Variant recsOut, params, ownerData;
+    Variant recsOut, ownerData;
     Variant packet =
         server.Call("AS_GetRecords", {Variant("Provider1"), Variant(-1), Variant::ByRef(recsOut), Variant(0),
                                       Variant(sql), Variant::ByRef(params), Variant::ByRef(ownerData)});
@@ -183,6 +184,33 @@ TEST_P(Krop19SQLServerTest, QuotesAndSemicolonsSelectByTheirValue) {
           BuildKrop19SQL(choices, 1, VarArrayOf({Variant("5101'"), Variant("1; DELETE FROM $$MOCTA")})).Statement()),
       TKeys{});
   EXPECT_FALSE(StoredKeys(AnsiString(PerOrder) + "1=1").empty());
+}
+
+// The daily layouts' own queries, the order's keys as parameters.
+TEST_P(Krop19SQLServerTest, TheDailyLayoutsQueriesOfOneOrder) {
+  const TKeys orders = StoredKeys(AnsiString(PerOrder) + "TA001='5101'");
+  ASSERT_FALSE(orders.empty());
+  const AnsiString number = orders.front().substr(5, orders.front().find('|', 5) - 5);
+  const Variant keys =
+      VarArrayOf({VarArrayOf({Variant("TA001"), Variant("5101")}), VarArrayOf({Variant("TA002"), Variant(number)})});
+  const AnsiString order = "TA001='5101' AND MOCTA.TA002='" + number + "'";
+  EXPECT_EQ(ReportKeys(DailyMaterialLinesQuery(true), keys), StoredKeys(AnsiString(PerLine) + "MOCTA." + order));
+  EXPECT_EQ(ReportKeys(DailyMaterialLinesQuery(false), keys), TKeys{});
+
+  Variant server = SignedIn();
+  Variant recsOut, params = keys, ownerData;
+  Variant plan =
+      server.Call("AS_GetRecords", {Variant("Provider2"), Variant(-1), Variant::ByRef(recsOut), Variant(0),
+                                    Variant(DailyPlanQuery()), Variant::ByRef(params), Variant::ByRef(ownerData)});
+  EXPECT_EQ(PacketRowCount(plan),
+            StoredValue("SELECT COUNT(*) FROM $$MOCTY WHERE TY001='5101' AND TY002='" + number + "'").AsInteger());
+  ASSERT_EQ(PacketFields(plan).size(), 6u);
+  EXPECT_EQ(PacketFields(plan)[0].Name, u"TY003");
+  Variant none;
+  Variant voucher =
+      server.Call("AS_GetRecords", {Variant("Provider2"), Variant(-1), Variant::ByRef(recsOut), Variant(0),
+                                    Variant(DailyVoucherNameQuery()), Variant::ByRef(none), Variant::ByRef(ownerData)});
+  ASSERT_EQ(PacketRowCount(voucher), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, Krop19SQLServerTest,

@@ -1,0 +1,29 @@
+#pragma once
+// What bounds the statements of one storage connection: a time limit per
+// statement, and a cancel that another thread pulls when the statement's
+// client has gone or the server stops.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TStatementCancel {
+ public:
+  // Marks every running and later statement as cancelled and interrupts the
+  // running one through the storage's hook.
+  void Cancel();
+  bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+  // The storage's way to interrupt its running statement from another
+  // thread; an empty function removes it. Called at once when already cancelled.
+  void SetInterrupt(std::function<void()> interrupt);
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::mutex lock_;
+  std::function<void()> interrupt_;
+};
+
+struct TStatementLimits {
+  int StatementMs = 600000;                  // 0: no time limit
+  std::shared_ptr<TStatementCancel> Cancel;  // may be null: nothing cancels
+};

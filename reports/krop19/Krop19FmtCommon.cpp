@@ -1,0 +1,69 @@
+#include "reports/krop19/Krop19FmtCommon.h"
+
+#include "library/LibStrs.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/report/QRBands.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/toolkit/Graphics.h"
+#include "reports/krop19/KROP19frbarcod.h"
+#include "reports/krop19/Krop19SQL.h"
+
+AnsiString WorkOrderField(TDataSet* data, const char* name) {
+  TField* field = data->FindField(name);
+  return field ? field->AsString() : AnsiString();
+}
+
+int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql) {
+  try {
+    data->Close();
+    data->DataRequest(sql);
+    data->Open();
+    if (!data->IsEmpty()) return 1;
+    data->Close();
+    return 0;
+  } catch (const Exception&) {
+    return -1;
+  }
+}
+
+AnsiString WorkOrderCondition(TClientDataSet* data) {
+  return "TA001 = " + QuotedSQLText(WorkOrderField(data, "TA001")) +
+         " AND TA002 = " + QuotedSQLText(WorkOrderField(data, "TA002"));
+}
+
+void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]) {
+  TClientDataSet* data = layout->ClientDataSet1;
+  const AnsiString condition = WorkOrderCondition(data);
+  const bool firstPage = layout->VoucherPage == 1;
+  if (firstPage) layout->UpdatePrintCount(VarArrayOf({Variant("$$MOCTA"), Variant("TA031"), Variant(condition)}));
+  AnsiString packagingSetting;
+  layout->GetSysOption("sys024", packagingSetting);
+  if (packagingSetting != "3")
+    for (TControl* control : packaging)
+      if (control) control->SetEnabled(false);
+  AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
+  const AnsiString type = WorkOrderField(data, "TA001");
+  const AnsiString number = WorkOrderField(data, "TA002");
+  if (!image) return;
+  // An order without type or number shows no barcode, never the one before.
+  image->Picture()->Clear();
+  if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
+}
+
+void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand) {
+  if (!WorkOrderField(layout->ClientDataSet1, "TB001").empty()) return;
+  printBand = false;
+  layout->QRGroupFooter->SetHeight(layout->QRGroupFooter->Height() + layout->QRDetailBand->Height());
+}
+
+void PrintWorkOrderDate(TfrmZRBaseFmt* layout, TQRLabel* weekday, AnsiString& value) {
+  weekday->SetCaption(layout->ConvertedUIText(QxDayOfWeek(value, 4)));
+  const TDateTime date = TransDateIn(value);
+  value = date == 0 ? AnsiString() : DateToString(date, layout->DateType, layout->DateSeparator);
+}
+
+void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value) {
+  const TDateTime date = TransDateIn(value);
+  value = date == 0 ? AnsiString() : DateToString(date, layout->DateType, layout->DateSeparator);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What the work-order layouts share: opening their data, the order's key
+// condition, the group-header steps after the voucher layout's, the row of
+// an order without material lines, and the date formats of their fields.
+#include <cstdint>
+
+#include "reportframework/ZRFormatF.h"
+
+class TClientDataSet;
+class TControl;
+class TDataSet;
+class TQRImage;
+class TQRLabel;
+
+// The work-order layouts' data: the statement goes to the provider as its
+// request; 1 with rows, 0 without (the data set closed again), -1 on any failure.
+int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
+// The condition selecting the work order of the current record in MOCTA.
+AnsiString WorkOrderCondition(TClientDataSet* data);
+// The work-order layouts' group header after the voucher layout's: the print
+// count on the order's first page, the packaging fields by sys024, the
+// send-out receiver and the barcode into image.
+void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]);
+// A detail row without a material line does not print; its room goes to the footer.
+void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand);
+
+// The date text in the run's date style (empty for no date), and its
+// weekday tag, converted for display, into weekday.
+void PrintWorkOrderDate(TfrmZRBaseFmt* layout, TQRLabel* weekday, AnsiString& value);
+void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value);
+// The text of the current record's field; empty for a field the data lacks.
+AnsiString WorkOrderField(TDataSet* data, const char* name);

@@ -1,0 +1,44 @@
+#pragma once
+// The in-house work-order layout: one voucher per work order on half pages,
+// the order's header with dates and weekdays, its material lines, the print
+// count on the order's first page, its send-out receiver and the barcode of
+// its type and number.
+#include "reports/krop19/Krop19FmtCommon.h"
+
+class TQRImage;
+
+class TfrmKrop19Fmt_1 : public TfrmZRFormat {
+  KR_CLASS(TfrmKrop19Fmt_1, TfrmZRFormat)
+
+ public:
+  explicit TfrmKrop19Fmt_1(TComponent* owner);
+
+  void InitDataSets() override;
+  int32_t OpenReportData(const Variant& sql) override;
+
+  void QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand);
+  void txtTA003Print(TObject* sender, AnsiString& value);
+  void txtTA009Print(TObject* sender, AnsiString& value);
+  void txtTA010Print(TObject* sender, AnsiString& value);
+  void txtTA004Print(TObject* sender, AnsiString& value);
+  void lblDate1Print(TObject* sender, AnsiString& value);
+  void lblDate2Print(TObject* sender, AnsiString& value);
+  void lblDate3Print(TObject* sender, AnsiString& value);
+  void lblDate4Print(TObject* sender, AnsiString& value);
+  void txtTA040Print(TObject* sender, AnsiString& value);
+  void txtTA072Print(TObject* sender, AnsiString& value);
+  void txtTB015Print(TObject* sender, AnsiString& value);
+
+  TQRLabel* lblDate1 = nullptr;
+  TQRLabel* lblDate2 = nullptr;
+  TQRLabel* lblDate3 = nullptr;
+  TQRLabel* lblDate4 = nullptr;
+  TQRLabel* lblTA045 = nullptr;
+  TQRDBText* txtTA045 = nullptr;
+  TQRLabel* lblTA048 = nullptr;
+  TQRDBText* txtTA048 = nullptr;
+  TQRImage* imgMOCTA001T = nullptr;
+};
+
+void RegisterKrop19FmtF_1Classes();

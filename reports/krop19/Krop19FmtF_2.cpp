@@ -1,0 +1,129 @@
+#include "reports/krop19/Krop19FmtF_2.h"
+
+#include <cstdio>
+
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/report/QRBands.h"
+#include "platform/report/QRCtrls.h"
+#include "platform/runtime/Format.h"
+#include "platform/toolkit/Publish.h"
+
+KR_IMPLEMENT_CLASS(TfrmKrop19Fmt_2)
+
+namespace {
+
+AnsiString GeneralText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  return buffer;
+}
+
+double FieldNumber(TDataSet* data, const char* name) {
+  TField* field = data->FindField(name);
+  return field && !field->IsNull() ? field->AsFloat() : 0;
+}
+
+}  // namespace
+
+TfrmKrop19Fmt_2::TfrmKrop19Fmt_2(TComponent* owner) : TfrmZRFormat(owner) {}
+
+void TfrmKrop19Fmt_2::InitDataSets() { TfrmZRFormat::InitDataSets(); }
+
+int32_t TfrmKrop19Fmt_2::OpenReportData(const Variant& sql) { return OpenWorkOrderData(ClientDataSet1, sql); }
+
+void TfrmKrop19Fmt_2::QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand) {
+  TfrmZRFormat::QRGroupBeforePrint(sender, printBand);
+  PrintWorkOrderHeader(this, imgMOCTA001T, {lblTA045, txtTA045, lblTA048, txtTA048});
+}
+
+void TfrmKrop19Fmt_2::QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand) {
+  SkipEmptyMaterialRow(this, printBand);
+  TfrmZRFormat::QRDetailBandBeforePrint(sender, printBand);
+}
+
+void TfrmKrop19Fmt_2::txtTA003Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate1, value); }
+void TfrmKrop19Fmt_2::txtTA009Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate2, value); }
+void TfrmKrop19Fmt_2::txtTA010Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate3, value); }
+void TfrmKrop19Fmt_2::txtTA004Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, lblDate4, value); }
+
+void TfrmKrop19Fmt_2::lblDate1Print(TObject*, AnsiString& value) {
+  if (WorkOrderField(ClientDataSet1, "TA003").empty()) value.clear();
+}
+void TfrmKrop19Fmt_2::lblDate2Print(TObject*, AnsiString& value) {
+  if (WorkOrderField(ClientDataSet1, "TA009").empty()) value.clear();
+}
+void TfrmKrop19Fmt_2::lblDate3Print(TObject*, AnsiString& value) {
+  if (WorkOrderField(ClientDataSet1, "TA010").empty()) value.clear();
+}
+void TfrmKrop19Fmt_2::lblDate4Print(TObject*, AnsiString& value) {
+  if (WorkOrderField(ClientDataSet1, "TA004").empty()) value.clear();
+}
+
+void TfrmKrop19Fmt_2::txtTA040Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+
+void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
+
+void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+
+bool TfrmKrop19Fmt_2::OrderAmount(double& amount) {
+  TClientDataSet* data = ClientDataSet1;
+  if (WorkOrderField(data, "MF004").empty()) return false;
+  double quantity = FieldNumber(data, "TA015");
+  AnsiString unitSetting;
+  GetSysOption("Sys024", unitSetting);
+  const AnsiString unit = WorkOrderField(data, "TA007");
+  const AnsiString processingUnit = WorkOrderField(data, "TA023");
+  if (unitSetting != "2" && !unitSetting.empty() && unit != processingUnit) {
+    Variant converted;
+    RunNamedQuery(
+        "UnitConvert",
+        VarArrayOf({Variant(WorkOrderField(data, "TA006")), Variant(quantity), Variant(unit), Variant(processingUnit)}),
+        converted);
+    quantity = converted.IsArray() ? converted[converted.LowBound()].AsDouble() : converted.AsDouble();
+  }
+  amount = quantity * FieldNumber(data, "TA022");
+  return true;
+}
+
+void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
+  double amount = 0;
+  if (!OrderAmount(amount)) return;
+  value = txtTOTALC->Mask.empty() ? GeneralText(amount) : FormatFloat(txtTOTALC->Mask, amount);
+}
+
+void TfrmKrop19Fmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
+  double amount = 0;
+  const AnsiString figure = OrderAmount(amount) ? GeneralText(amount) : WorkOrderField(ClientDataSet1, "TOTALC");
+  AmountToChinese(figure, value);
+}
+
+void RegisterKrop19FmtF_2Classes() {
+  Publish<TfrmKrop19Fmt_2>()
+      .Field("lblDate1", &TfrmKrop19Fmt_2::lblDate1)
+      .Field("lblDate2", &TfrmKrop19Fmt_2::lblDate2)
+      .Field("lblDate3", &TfrmKrop19Fmt_2::lblDate3)
+      .Field("lblDate4", &TfrmKrop19Fmt_2::lblDate4)
+      .Field("lblTA045", &TfrmKrop19Fmt_2::lblTA045)
+      .Field("txtTA045", &TfrmKrop19Fmt_2::txtTA045)
+      .Field("lblTA048", &TfrmKrop19Fmt_2::lblTA048)
+      .Field("txtTA048", &TfrmKrop19Fmt_2::txtTA048)
+      .Field("imgMOCTA001T", &TfrmKrop19Fmt_2::imgMOCTA001T)
+      .Field("txtTOTALC", &TfrmKrop19Fmt_2::txtTOTALC)
+      .Field("txtTOTALCD", &TfrmKrop19Fmt_2::txtTOTALCD)
+      .Method<&TfrmKrop19Fmt_2::QRGroupBeforePrint>("QRGroupBeforePrint")
+      .Method<&TfrmKrop19Fmt_2::QRDetailBandBeforePrint>("QRDetailBandBeforePrint")
+      .Method<&TfrmKrop19Fmt_2::txtTA003Print>("txtTA003Print")
+      .Method<&TfrmKrop19Fmt_2::txtTA009Print>("txtTA009Print")
+      .Method<&TfrmKrop19Fmt_2::txtTA010Print>("txtTA010Print")
+      .Method<&TfrmKrop19Fmt_2::txtTA004Print>("txtTA004Print")
+      .Method<&TfrmKrop19Fmt_2::lblDate1Print>("lblDate1Print")
+      .Method<&TfrmKrop19Fmt_2::lblDate2Print>("lblDate2Print")
+      .Method<&TfrmKrop19Fmt_2::lblDate3Print>("lblDate3Print")
+      .Method<&TfrmKrop19Fmt_2::lblDate4Print>("lblDate4Print")
+      .Method<&TfrmKrop19Fmt_2::txtTA040Print>("txtTA040Print")
+      .Method<&TfrmKrop19Fmt_2::txtTA072Print>("txtTA072Print")
+      .Method<&TfrmKrop19Fmt_2::txtTB015Print>("txtTB015Print")
+      .Method<&TfrmKrop19Fmt_2::txtTOTALCPrint>("txtTOTALCPrint")
+      .Method<&TfrmKrop19Fmt_2::txtTOTALCDPrint>("txtTOTALCDPrint");
+}

@@ -1,0 +1,68 @@
+// Both storages stop a statement at its time limit and when it is cancelled
+// from another thread, and take the next statement afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/appserver/PgTestServer.h"
+#include "tests/appserver/ServerFixture.h"
+
+namespace {
+
+constexpr const char* RunawayStatement =
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT COUNT(*) FROM n";
+
+class StatementLimitsTest : public testing::TestWithParam<TStorageUnderTest> {
+ protected:
+  std::unique_ptr<TStorage> Open(TStatementLimits limits) {
+    AnsiString reason;
+    const TServerSettings* demo = DemoSettings(GetParam(), reason);
+    if (!demo) return nullptr;
+    TServerSettings settings = *demo;
+    settings.Statements = std::move(limits);
+    return OpenServerStorage(settings);
+  }
+
+  void SetUp() override {
+    AnsiString reason;
+    if (!DemoSettings(GetParam(), reason) && TPgTestServer::BinariesMissing()) GTEST_SKIP() << reason;
+  }
+};
+
+TEST_P(StatementLimitsTest, AStatementEndsAtItsTimeLimit) {
+  TStatementLimits limits;
+  limits.StatementMs = 200;
+  std::unique_ptr<TStorage> storage = Open(limits);
+  ASSERT_TRUE(storage);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(storage->Query(RunawayStatement, {}, TStatementOrigin::ClientQuery), EStorageError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(storage->Query("SELECT 1", {}).Rows.size(), 1u);
+}
+
+TEST_P(StatementLimitsTest, ACancelFromAnotherThreadStopsTheRunningStatement) {
+  TStatementLimits limits;
+  limits.StatementMs = 0;
+  limits.Cancel = std::make_shared<TStatementCancel>();
+  std::unique_ptr<TStorage> storage = Open(limits);
+  ASSERT_TRUE(storage);
+  std::thread canceller([cancel = limits.Cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel->Cancel();
+  });
+  try {
+    storage->Query(RunawayStatement, {}, TStatementOrigin::ClientQuery);
+    ADD_FAILURE() << "the runaway statement ended";
+  } catch (const EStorageError& error) {
+    EXPECT_NE(error.Message.find("cancel"), AnsiString::npos) << error.Message;
+  }
+  canceller.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, StatementLimitsTest,
+                         testing::Values(TStorageUnderTest::Sqlite, TStorageUnderTest::Postgres), [](const auto& info) {
+                           return info.param == TStorageUnderTest::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+}  // namespace

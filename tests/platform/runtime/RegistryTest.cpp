@@ -183,12 +183,8 @@ TEST_F(RegistryTest, MissingKeysAndValues) {
       {"integer as text", [&] { reg.ReadString("Count"); }, "Invalid data type for 'Count'"},
   };
   for (const Case& c : cases) {
-    try {
-      c.Read();
-      ADD_FAILURE() << c.Name;
-    } catch (const ERegistryException& e) {
-      EXPECT_STREQ(e.what(), c.Message) << c.Name;
-    }
+    SCOPED_TRACE(c.Name);
+    ExpectRaises<ERegistryException>(c.Read, c.Message);
   }
 
   EXPECT_TRUE(reg.DeleteValue("count"));

@@ -16,6 +16,17 @@ class StrUtilsTest : public ::testing::Test {
   TCodePageScope codePage_{936};
 };
 
+TEST_F(StrUtilsTest, SplitStringKeepsEmptyPieces) {
+  using Parts = std::vector<AnsiString>;
+  struct TCase {
+    const char* Text;
+    Parts Expected;
+  } cases[] = {
+      {"", {}}, {"a", {"a"}}, {"a,b", {"a", "b"}}, {",", {"", ""}}, {"a,,b", {"a", "", "b"}}, {",a,", {"", "a", ""}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(SplitString(c.Text, ','), c.Expected) << "[" << c.Text << "]";
+}
+
 TEST_F(StrUtilsTest, CopyClampsIndexAndCount) {
   struct Case {
     int Index, Count;

@@ -15,12 +15,12 @@
 #include <functional>
 #include <vector>
 
-#include "peers/appserver/WorkOrderStatement.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DataPacket.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/SqlText.h"
+#include "peers/appserver/WorkOrderStatement.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
@@ -51,6 +51,9 @@ int Rows(const Variant& server, const AnsiString& sql) {
                                                  Variant(sql), Variant::ByRef(params), Variant::ByRef(owner)});
   return PacketRowCount(packet);
 }
+
+// A password of this run only.
+const TUserCredentials BenchUser{"U001", HexOf(RandomNonce())};
 
 void SignIn(const Variant& server) {
   server.Call("Connect", {VarArrayOf({Variant("KROP19"), Variant("U001"), Variant(DemoCompanyID),
@@ -93,17 +96,23 @@ int main(int argc, char** argv) {
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings, true);
     TDemoOptions options;
     options.Orders = orders;
+    options.Passwords[BenchUser.UserID] = BenchUser.Password;
     TDemoSummary summary = GenerateDemoCompany(*storage, options);
     std::printf("demo company: %d orders, %d material lines, %d daily plans in %.1f s\n", summary.Orders,
                 summary.MaterialLines, summary.DailyPlans, Seconds(TClock::now() - generated));
   }
 
   RegisterAppServer(settings);
+  AnsiString refused;
+  if (!SignInInProcessServer(BenchUser, refused)) {
+    std::fprintf(stderr, "appserver-bench: %s\n", refused.c_str());
+    return 1;
+  }
   Variant local = CreateOleObject(AppServerClassName);
   SignIn(local);
   TAppServerListener listener(settings, Secret);
   listener.Start();
-  Variant remote = TWireClient::Connect("127.0.0.1", listener.Port(), Secret, "Karvesto.Class1");
+  Variant remote = TWireClient::Connect("127.0.0.1", listener.Port(), Secret, "Karvesto.Class1", BenchUser);
   SignIn(remote);
 
   std::printf("\n%-26s %8s %12s %12s %12s %10s %10s\n", "statement", "rows", "sqlite3 s", "in-proc s", "loopback s",

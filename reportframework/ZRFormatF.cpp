@@ -101,15 +101,22 @@ void TfrmZRFormat::CountVoucherRows() {
   vouchers_.clear();
   TDataSet* data = QuickRep1->DataSet();
   const bool hasRows = data && data->Active() && !data->IsEmpty();
+  // The expression is parsed once for all records.
+  TQREvaluator evaluator;
+  evaluator.DataSets = QuickRep1->AllDataSets();
+  evaluator.Report = QuickRep1;
+  const bool grouped = hasRows && !Trim(QRGroup->Expression).empty();
+  if (grouped) evaluator.Prepare(QRGroup->Expression);
+  auto keyOf = [&] { return grouped ? evaluator.Value().AsString() : AnsiString(); };
   if (hasRows) data->First();
-  AnsiString key = hasRows ? VoucherKey() : AnsiString();
+  AnsiString key = keyOf();
   int32_t rows = 0;
   auto add = [&] {
     RowCounts->Add(key + "=" + IntToStr(rows));
     vouchers_.emplace_back(key, rows);
   };
   for (; hasRows && !data->Eof(); data->Next()) {
-    const AnsiString current = VoucherKey();
+    const AnsiString current = keyOf();
     if (current != key) {
       add();
       rows = 1;

@@ -1,10 +1,13 @@
 #include "peers/appserver/AppServer.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/StoredLayouts.h"
+#include "peers/appserver/UserPasswords.h"
 #include "peers/appserver/WorkflowData.h"
 #include "platform/automation/ComObj.h"
 
@@ -31,7 +34,8 @@ void TAppServer::Member(const AnsiString& name, size_t minArgs, size_t maxArgs, 
   });
 }
 
-TAppServer::TAppServer(TServerSettings settings) : session_(std::move(settings)), providers_(session_) {
+TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
+    : session_(std::move(settings), std::move(authenticatedUser)), providers_(session_) {
   Member("Connect", 1, 1, [this](Args& a) { return Variant(session_.Connect(a[0])); });
   Property("PowerData", [this] {
     session_.RequireSignedIn();
@@ -98,16 +102,73 @@ bool TAppServer::SignedIn() const {
   }
 }
 
-void RegisterAppServer(const TServerSettings& settings) {
-  auto shared = std::make_shared<const TServerSettings>(settings);
-  RegisterAutomationClass(AppServerClassName, [shared] { return new TAppServer(*shared); });
+namespace {
+
+// The in-process server: its settings, read once when first needed, and the
+// user signed in for the objects made from now on.
+struct TInProcessServer {
+  std::mutex Lock;
+  std::function<TServerSettings()> Load;
+  std::optional<TServerSettings> Settings;
+  AnsiString SignedInUser;
+
+  TServerSettings CurrentSettings() {
+    if (!Settings) Settings = Load();
+    return *Settings;
+  }
+};
+
+TInProcessServer& InProcessServer() {
+  static TInProcessServer server;
+  return server;
 }
 
-void RegisterAppServer() {
-  // The profile is read once, when the first object is made, and kept.
-  auto settings = std::make_shared<std::pair<std::once_flag, TServerSettings>>();
-  RegisterAutomationClass(AppServerClassName, [settings] {
-    std::call_once(settings->first, [&] { settings->second = LoadServerSettings(); });
-    return new TAppServer(settings->second);
+void Register(std::function<TServerSettings()> load) {
+  TInProcessServer& server = InProcessServer();
+  {
+    std::lock_guard<std::mutex> guard(server.Lock);
+    server.Load = std::move(load);
+    server.Settings.reset();
+    server.SignedInUser.clear();
+  }
+  RegisterAutomationClass(AppServerClassName, [] {
+    TInProcessServer& current = InProcessServer();
+    std::lock_guard<std::mutex> guard(current.Lock);
+    return new TAppServer(current.CurrentSettings(), current.SignedInUser);
   });
+}
+
+}  // namespace
+
+void RegisterAppServer(const TServerSettings& settings) {
+  Register([settings] { return settings; });
+}
+
+void RegisterAppServer() { Register(LoadServerSettings); }
+
+bool SignInInProcessServer(const TUserCredentials& credentials, AnsiString& reason) {
+  TInProcessServer& server = InProcessServer();
+  std::lock_guard<std::mutex> guard(server.Lock);
+  server.SignedInUser.clear();
+  if (!server.Load) {
+    reason = "No application server is registered in this process";
+    return false;
+  }
+  try {
+    std::unique_ptr<TStorage> storage = OpenServerStorage(server.CurrentSettings());
+    TUserAuthenticator authenticator(*storage);
+    AnsiString clientNonce = RandomNonce();
+    TUserChallenge challenge = authenticator.Challenge(credentials.UserID, clientNonce);
+    TProof expected{}, signature{};
+    TProof proof = AnswerUserChallenge(credentials, clientNonce, challenge, expected);
+    if (!authenticator.Verify(proof, signature) || !SameProof(signature, expected)) {
+      reason = SignInRefusedText;
+      return false;
+    }
+  } catch (const Exception& error) {
+    reason = error.Message;
+    return false;
+  }
+  server.SignedInUser = credentials.UserID;
+  return true;
 }

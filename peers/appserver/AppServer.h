@@ -28,12 +28,15 @@
 // the storage's message.
 #include "peers/appserver/ConditionSchemes.h"
 #include "platform/automation/AutoObject.h"
+#include "platform/data/UserProof.h"
 
 inline constexpr const char* AppServerClassName = "Karvesto.Class1";
 
 class TAppServer : public TAutoObject {
  public:
-  explicit TAppServer(TServerSettings settings);
+  // authenticatedUser: who proved the password (UserPasswords.h); the only
+  // user Connect accepts. Empty: nobody, every Connect is refused.
+  TAppServer(TServerSettings settings, AnsiString authenticatedUser);
   // True once Connect has signed a user in.
   bool SignedIn() const;
 
@@ -46,7 +49,15 @@ class TAppServer : public TAutoObject {
 };
 
 // Registers "Karvesto.Class1" for in-process creation; call once per
-// process. The first form reads the server profile when the first object is
-// created (ServerProfile.h); the second uses the settings given.
+// process. The first form reads the server profile when it is first needed
+// (ServerProfile.h); the second uses the settings given. An object created
+// in-process belongs to the user SignInInProcessServer last signed in, when
+// it was created; before any sign-in, to nobody.
 void RegisterAppServer();
 void RegisterAppServer(const TServerSettings& settings);
+
+// Signs a user in for the in-process server objects made from now on, with
+// the challenge and response the wire carries. False (and nobody signed
+// in) for a wrong user or password, or when no server is registered;
+// reason then holds SignInRefusedText or why the storage could not be read.
+bool SignInInProcessServer(const TUserCredentials& credentials, AnsiString& reason);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <vector>
 
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/LogText.h"
 #include "peers/appserver/ServerText.h"
+#include "peers/appserver/UserPasswords.h"
+#include "platform/data/UserProof.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -87,6 +90,27 @@ AnsiString Invoke(IDispatch* server, TCall& call) {
   } catch (const std::exception& error) {
     return Failure(call.Id, AnsiString("Internal error of the application server: ") + error.what());
   }
+}
+
+AnsiString Success(uint32_t id, const Variant& result) {
+  TWireWriter writer;
+  writer.U32(id);
+  writer.U8(0);
+  writer.Value(result);
+  writer.U16(0);
+  return writer.Take();
+}
+
+// The next call of the sign-in, which must be of the member named; false
+// when the client sends nothing in time.
+bool ReadSignInCall(TSocket& socket, const char* member, size_t argCount, int waitMs, TCall& call) {
+  TFrameKind kind;
+  AnsiString payload;
+  if (!socket.ReadFrame(kind, payload, HelloLimit, waitMs, HandshakeMs)) return false;
+  if (kind != TFrameKind::Call) throw EWireError("Only the sign-in is served before it is done");
+  call = DecodeCall(payload, HelloLimit);
+  if (call.Name != member || call.Values.size() != argCount) throw EWireError("The client did not sign in");
+  return true;
 }
 
 }  // namespace
@@ -223,11 +247,15 @@ void TAppServerListener::Admit(TSocket accepted) {
     busy = live >= settings_.MaxConnections;
     if (!busy) {
       TConnection* admitted = connection.get();
-      admitted->Thread = std::thread([this, admitted] {
-        Serve(*admitted);
-        admitted->Done = true;
-      });
-      connections_.push_back(std::move(connection));
+      try {
+        admitted->Thread = std::thread([this, admitted] {
+          Serve(*admitted);
+          admitted->Done = true;
+        });
+        connections_.push_back(std::move(connection));
+      } catch (const std::system_error&) {
+        busy = true;  // the system has no thread left for it
+      }
     }
   }
   if (busy) {
@@ -276,10 +304,38 @@ bool TAppServerListener::Handshake(TSocket& socket, const AnsiString& peer) {
   return socket.WriteFrame(TFrameKind::Welcome, welcome, HandshakeMs);
 }
 
-void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& peer) {
+bool TAppServerListener::SignInUser(TSocket& socket, const AnsiString& peer, AnsiString& userId) {
+  TCall first, second;
+  if (!ReadSignInCall(socket, UserChallengeMember, 2, settings_.SignInMs, first)) return false;
+  AnsiString clientNonce;
+  if (!BytesOfHex(Utf8Of(first.Values[1]), clientNonce) || clientNonce.size() != NonceSize)
+    throw EWireError("The sign-in's nonce is malformed");
+  std::unique_ptr<TStorage> storage = OpenServerStorage(settings_);
+  TUserAuthenticator authenticator(*storage);
+  TUserChallenge challenge = authenticator.Challenge(Utf8Of(first.Values[0]), clientNonce);
+  if (!socket.WriteFrame(TFrameKind::Reply, Success(first.Id, ChallengeVariant(challenge)), HandshakeMs)) return false;
+
+  if (!ReadSignInCall(socket, UserProofMember, 1, settings_.SignInMs, second)) return false;
+  AnsiString proofBytes;
+  TProof proof{}, signature{};
+  bool wellFormed = BytesOfHex(Utf8Of(second.Values[0]), proofBytes) && proofBytes.size() == proof.size();
+  if (wellFormed) proofBytes.copy(reinterpret_cast<char*>(proof.data()), proof.size());
+  if (!wellFormed || !authenticator.Verify(proof, signature)) {
+    socket.WriteFrame(TFrameKind::Reply, Failure(second.Id, SignInRefusedText), HandshakeMs);
+    Report("refused " + peer + ": the sign-in of " + authenticator.UserID() + " failed");
+    return false;
+  }
+  AnsiString signatureBytes(reinterpret_cast<const char*>(signature.data()), signature.size());
+  if (!socket.WriteFrame(TFrameKind::Reply, Success(second.Id, Variant(HexOf(signatureBytes))), HandshakeMs))
+    return false;
+  userId = authenticator.UserID();
+  return true;
+}
+
+void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& peer, const AnsiString& userId) {
   TServerSettings settings = settings_;
   settings.Statements.Cancel = connection.Cancel;
-  auto* appServer = new TAppServer(settings);
+  auto* appServer = new TAppServer(settings, userId);
   Variant server(static_cast<IDispatch*>(appServer));
   size_t memoryLimit = static_cast<size_t>(settings_.MaxRequestBytes) * CallMemoryPerByte;
   for (;;) {
@@ -309,10 +365,10 @@ void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& p
     connection.Busy = true;
     AnsiString reply = Invoke(server.AsDispatch(), call);
     connection.Busy = false;
-    if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.MaxAnswerBytes, UINT32_MAX))
-      reply =
-          Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +
-                               " MB is over the server's limit of " + IntToStr(settings_.MaxAnswerBytes >> 20) + " MB");
+    if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.Statements.MaxAnswerBytes, UINT32_MAX))
+      reply = Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +
+                                   " MB is over the server's limit of " +
+                                   IntToStr(settings_.Statements.MaxAnswerBytes >> 20) + " MB");
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (!connection.Replaced) connection.SignedIn = appServer->SignedIn();
@@ -326,8 +382,10 @@ void TAppServerListener::Serve(TConnection& connection) {
   const AnsiString& peer = connection.Peer;
   try {
     if (!Handshake(*connection.Socket, peer)) return;
-    Report("connected " + peer);
-    ServeCalls(connection, peer);
+    AnsiString userId;
+    if (!SignInUser(*connection.Socket, peer, userId)) return;
+    Report("connected " + peer + " for " + userId);
+    ServeCalls(connection, peer, userId);
   } catch (const EWireError& error) {
     TWireWriter reason;
     reason.Text(Utf8Message(error.Message));

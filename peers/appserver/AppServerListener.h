@@ -9,6 +9,9 @@
 // within SignInMs, or stays silent for IdleMs after signing in. When a
 // client goes while its statement runs, the statement is cancelled.
 // Threads are kept and joined: finished ones while serving, all in Stop().
+// After the shared secret, which only admits the machine, the user proves
+// the password (UserProof.h); the connection's server object is then that
+// user's.
 #include <atomic>
 #include <functional>
 #include <list>
@@ -51,8 +54,11 @@ class TAppServerListener {
   void Reap();
   void CancelWhereClientsLeft();
   void Serve(TConnection& connection);
-  void ServeCalls(TConnection& connection, const AnsiString& peer);
+  void ServeCalls(TConnection& connection, const AnsiString& peer, const AnsiString& userId);
   bool Handshake(TSocket& socket, const AnsiString& peer);
+  // The user's proof of the password (UserProof.h); userId is then whose
+  // connection this is.
+  bool SignInUser(TSocket& socket, const AnsiString& peer, AnsiString& userId);
   void Report(const AnsiString& text);
 
   TServerSettings settings_;

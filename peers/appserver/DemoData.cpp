@@ -6,6 +6,7 @@
 
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
+#include "peers/appserver/UserPasswords.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -619,6 +620,12 @@ void TDemoCompany::WriteSignOffs(TInserter& signOffs, const TWorkOrderHead& head
 
 }  // namespace
 
+std::vector<AnsiString> DemoUserIDs() {
+  std::vector<AnsiString> ids;
+  for (const TUser& user : Users()) ids.push_back(user.Id);
+  return ids;
+}
+
 TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options) {
   if (!IsSqlIdentifier(options.CompanyDB)) throw Exception("Invalid company database name " + options.CompanyDB);
   TDemoCompany demo(storage, options);
@@ -635,5 +642,6 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
     demo.WriteCustomerOrders();
     demo.WriteWorkOrders();
   });
+  for (const auto& [user, password] : options.Passwords) SetUserPassword(storage, user, password, options.PasswordCost);
   return demo.Summary();
 }

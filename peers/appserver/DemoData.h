@@ -9,8 +9,11 @@
 // Work-order types: 5101, 5102, 5103 in-house (MQ003 '51'), 5201, 5202
 // outsourced ('52'); 5101 and 5201 are registered for workflow sign-off.
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "peers/appserver/Storage.h"
+#include "platform/data/UserProof.h"
 
 inline constexpr const char* DemoCompanyID = "RJ01";
 inline constexpr const char* DemoCompanyDB = "RJDEMO";
@@ -20,7 +23,14 @@ struct TDemoOptions {
   uint64_t Seed = 19;
   AnsiString CompanyID = DemoCompanyID;
   AnsiString CompanyDB = DemoCompanyDB;
+  // The users' passwords to set (UserPasswords.h); a user left out keeps
+  // the one it has, or has none and cannot sign in.
+  std::map<AnsiString, AnsiString> Passwords;
+  TPasswordCost PasswordCost;
 };
+
+// The demo company's user ids.
+std::vector<AnsiString> DemoUserIDs();
 
 struct TDemoSummary {
   int Orders = 0, MaterialLines = 0, DailyPlans = 0, CustomerOrders = 0;

@@ -1,14 +1,59 @@
 // harnor-demo: fills a storage with the demo company.
 //   harnor-demo --out FOLDER [--orders N] [--seed S] [--company ID] [--database DB]
+//               [--passwords FILE]
 //   harnor-demo --profile FILE [...]   the storage the server profile names
+// --passwords sets the users' passwords from a file of "USER=PASSWORD" lines
+// that only its owner may use; passwords never go on the command line.
 // The default is a small company of 300 work orders; 100000 make the
 // benchmark's company.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+// The "USER=PASSWORD" lines of an owner-only file; false, with why, when it
+// cannot be had. The message never holds a password.
+bool ReadPasswords(const char* fileName, TDemoOptions& options, AnsiString& why) {
+  struct stat info {};
+  if (::stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = AnsiString("the password file ") + fileName + " does not exist";
+    return false;
+  }
+  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    why = AnsiString("the password file ") + fileName + " may be used by others than its owner";
+    return false;
+  }
+  AnsiString bytes;
+  if (!ReadFileBytes(fileName, bytes)) {
+    why = AnsiString("the password file ") + fileName + " cannot be read";
+    return false;
+  }
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    AnsiString line = bytes.substr(start, end == AnsiString::npos ? AnsiString::npos : end - start);
+    start = end == AnsiString::npos ? bytes.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    size_t equals = line.find('=');
+    if (equals == 0 || equals == AnsiString::npos || equals + 1 == line.size()) {
+      why = AnsiString("a line of the password file ") + fileName + " is not USER=PASSWORD";
+      return false;
+    }
+    options.Passwords[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   TServerSettings settings;
@@ -37,6 +82,12 @@ int main(int argc, char** argv) {
       options.CompanyID = v;
     } else if (std::strcmp(arg, "--database") == 0) {
       options.CompanyDB = v;
+    } else if (std::strcmp(arg, "--passwords") == 0) {
+      AnsiString why;
+      if (!ReadPasswords(v, options, why)) {
+        std::fprintf(stderr, "harnor-demo: %s\n", why.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "harnor-demo: unknown option %s\n", arg);
       return 2;
@@ -45,7 +96,7 @@ int main(int argc, char** argv) {
   if (!haveStorage || options.Orders < 0) {
     std::fprintf(stderr,
                  "usage: harnor-demo --out FOLDER | --profile FILE [--orders N] [--seed S] [--company ID] "
-                 "[--database DB]\n");
+                 "[--database DB] [--passwords FILE]\n");
     return 2;
   }
   try {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "peers/appserver/ClientWrites.h"
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
 #include "platform/runtime/CodePage.h"
@@ -181,12 +182,26 @@ class TPgStorage : public TStorage {
   void CreateSystem() override {
     Run(AnsiString("CREATE SCHEMA IF NOT EXISTS ") + SystemSchemaName);
     CreateTables(TTableHome::System, SystemSchemaName);
+    // Else a client role could set itself back to the server's own role.
+    Run("REVOKE EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) FROM PUBLIC");
   }
 
+  // The company's client role: no login, no superuser, nothing inherited,
+  // no table of its own to read (it reads through the session's views) and
+  // only the writes ClientWrites.h lists.
   void CreateCompany(const AnsiString& companyDb) override {
     CheckName(companyDb);
     Run("CREATE SCHEMA IF NOT EXISTS " + companyDb);
     CreateTables(TTableHome::Company, companyDb);
+    AnsiString role = ClientRole(companyDb);
+    Run("DO $KR$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role + "') THEN CREATE ROLE " + role +
+        " NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS; END IF; END $KR$");
+    Run("GRANT " + role + " TO CURRENT_USER");
+    Run("REVOKE ALL ON ALL TABLES IN SCHEMA " + companyDb + " FROM " + role);
+    Run("GRANT USAGE ON SCHEMA " + companyDb + " TO " + role);
+    for (const TClientWrite& write : ClientWrites())
+      Run("GRANT " + (write.Column.empty() ? AnsiString("INSERT") : "UPDATE (" + write.Column + ")") + " ON " +
+          companyDb + "." + write.Table + " TO " + role);
   }
 
   void UseCompany(const AnsiString& companyDb) override {
@@ -197,6 +212,33 @@ class TPgStorage : public TStorage {
     Run("SET search_path TO " + companyDb + ", " + SystemSchemaName);
   }
 
+  // Views of the session's temporary schema, which "$$" of a client's query
+  // names and the client role alone may read; from now on a client's
+  // statement runs as that role with the company's schema as its path.
+  void LimitClientRows(const AnsiString& companyDb, const std::map<AnsiString, AnsiString>& rowLimits) override {
+    CheckName(companyDb);
+    AnsiString role = ClientRole(companyDb);
+    TRowSet escapes =
+        Query("SELECT has_function_privilege($1, 'pg_catalog.set_config(text, text, boolean)', 'EXECUTE')",
+              {Variant(role)}, TStatementOrigin::Server, 1);
+    if (escapes.Rows.empty() || escapes.Rows[0][0].AsBoolean())
+      throw EStorageError("The client role " + role + " may leave its fence; set the storage up as a superuser");
+    for (const TTableDef& table : SchemaTables()) {
+      bool company = table.Home == TTableHome::Company;
+      if (!company && !ClientMayReadSystem(table.Name)) continue;
+      auto limit = rowLimits.find(table.Name);
+      Run("DROP VIEW IF EXISTS pg_temp." + table.Name);
+      Run("CREATE TEMP VIEW " + table.Name + " AS SELECT * FROM " +
+          (company ? companyDb : AnsiString(SystemSchemaName)) + "." + table.Name + " AS " + table.Name +
+          (limit == rowLimits.end() ? AnsiString() : " WHERE (" + limit->second + ")"));
+      Run("GRANT SELECT ON pg_temp." + table.Name + " TO " + role);
+    }
+    clientRole_ = role;
+    clientPath_ = companyDb;
+  }
+
+  AnsiString ClientQuerySchema(const AnsiString&) const override { return "pg_temp"; }
+
   TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
                 int maxRows) override {
     // A client's query runs in a read-only transaction, so that no function
@@ -205,15 +247,19 @@ class TPgStorage : public TStorage {
     if (fence) Run("START TRANSACTION READ ONLY");
     TRowSet rows;
     try {
+      if (origin != TStatementOrigin::Server) EnterClientRole();
       TResult result{Exec(sql, values)};
+      if (origin != TStatementOrigin::Server) LeaveClientRole();
       int columns = PQnfields(result.Handle);
       for (int i = 0; i < columns; ++i) rows.Columns.push_back(ColumnOf(result.Handle, i));
       int count = PQntuples(result.Handle);
       if (maxRows >= 0 && count > maxRows) count = maxRows;
       rows.Rows.reserve(static_cast<size_t>(count));
+      TAnswerMeter meter(limits_.MaxAnswerBytes);
       for (int r = 0; r < count; ++r) {
         Variant row = Variant::CreateArray({{0, columns - 1}});
         for (int i = 0; i < columns; ++i) row[i] = ValueOf(result.Handle, r, i, rows.Columns[i].Kind);
+        meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }
     } catch (...) {
@@ -224,9 +270,17 @@ class TPgStorage : public TStorage {
     return rows;
   }
 
-  int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin) override {
-    TResult result{Exec(sql, values)};
-    return std::strtoll(PQcmdTuples(result.Handle), nullptr, 10);
+  int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin) override {
+    if (origin == TStatementOrigin::Server) {
+      TResult result{Exec(sql, values)};
+      return std::strtoll(PQcmdTuples(result.Handle), nullptr, 10);
+    }
+    return InTransaction(*this, [&] {
+      EnterClientRole();
+      TResult result{Exec(sql, values)};
+      LeaveClientRole();
+      return static_cast<int64_t>(std::strtoll(PQcmdTuples(result.Handle), nullptr, 10));
+    });
   }
 
   std::unique_ptr<TStorageStatement> Prepare(const AnsiString& sql) override;
@@ -262,6 +316,20 @@ class TPgStorage : public TStorage {
 
   void Run(const AnsiString& sql) { TResult result{Check(PQexec(conn_, sql.c_str()))}; }
 
+  static AnsiString ClientRole(const AnsiString& companyDb) { return "kr_client_" + LowerCase(companyDb); }
+
+  // Within the transaction a client's statement runs in; a failed statement
+  // ends it, and with it the role and the path.
+  void EnterClientRole() {
+    if (clientRole_.empty()) throw EStorageError("No company is open for a client's statement");
+    Run("SET LOCAL ROLE " + clientRole_);
+    Run("SET LOCAL search_path TO " + clientPath_);
+  }
+  void LeaveClientRole() {
+    Run("RESET ROLE");
+    Run("SET LOCAL search_path TO " + clientPath_ + ", " + SystemSchemaName);
+  }
+
   void RefuseWhenCancelled() const {
     if (limits_.Cancel && limits_.Cancel->Cancelled()) throw EStorageError("The statement was cancelled");
   }
@@ -277,6 +345,7 @@ class TPgStorage : public TStorage {
   }
 
   PGconn* conn_ = nullptr;
+  AnsiString clientRole_, clientPath_;  // set by LimitClientRows
   TStatementLimits limits_;
   PGcancel* cancel_ = nullptr;
   int statements_ = 0;

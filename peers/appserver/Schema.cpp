@@ -48,6 +48,7 @@ std::vector<TTableText> TableTexts() {
       {"SYSCOMPANY", H::System, false, "CP001:C10 CP002:C30 CP003:C60", "CP001"},
       {"ADMMB", H::System, false,
        "MB001:C10 MB002:C40 MB003:C4 MB004:C10 MB005:C10 MB006:C1 MB007:C10 MB008:C10 MB009:C60", "MB001"},
+      {"SYSUSER", H::System, false, "US001:C10 US002:C255", "US001"},
       {"CONSCHEME",
        H::System,
        false,

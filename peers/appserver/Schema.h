@@ -39,7 +39,8 @@
 // SG011 state, SG012/SG013 recipient id and name, SG014/SG015 signer id and
 // name, SG016 department and position, SG017 signer's title, SG018 opinion).
 // System tables: SYSCOMPANY (CP001 company id, CP002 company database,
-// CP003 name), CONSCHEME condition schemes (NCONDITION, CREATOR, PROGRAMME,
+// CP003 name), SYSUSER the users' password verifiers (US001 user id, US002
+// the verifier, UserPasswords.h), CONSCHEME condition schemes (NCONDITION, CREATOR, PROGRAMME,
 // SCONDITION, VCONDITION, CREATE_DATE).
 #include <vector>
 

@@ -75,7 +75,7 @@ TServerSettings SettingsFrom(const AnsiString& profileFile, const AnsiString& se
   if (settings.Port > 65535) settings.Port = TServerSettings().Port;
   settings.SecretFile = text("SECRETFILE", serverPath + SecretFileName);
   settings.MaxRequestBytes = number("MAXREQUESTKB", settings.MaxRequestBytes / 1024) * 1024;
-  settings.MaxAnswerBytes = number("MAXANSWERMB", settings.MaxAnswerBytes >> 20) << 20;
+  settings.Statements.MaxAnswerBytes = number("MAXANSWERMB", settings.Statements.MaxAnswerBytes >> 20) << 20;
   settings.MaxConnections = static_cast<int>(number("MAXCONNECTIONS", settings.MaxConnections));
   settings.ReservedConnections = static_cast<int>(number("RESERVEDCONNECTIONS", settings.ReservedConnections, 0));
   settings.MessageMs = millis("MESSAGESECONDS", settings.MessageMs, 1000);

@@ -20,7 +20,8 @@
 //                             which have not signed in yet never take; when
 //                             they hold all the others, a newcomer replaces
 //                             the oldest of them
-//   MaxAnswerMB=1024          the largest answer appserverd sends
+//   MaxAnswerMB=4096          the most memory the rows of one answer take;
+//                             its message is at most 4 GB as well
 //   MessageSeconds=30         how long one message may take to arrive
 //   SignInSeconds=60          how long a connection may take to sign in
 //   IdleMinutes=30            how long a signed-in connection may be silent
@@ -46,7 +47,6 @@ struct TServerSettings {
   int Port = 211;
   AnsiString SecretFile;
   int64_t MaxRequestBytes = 16 * 1024 * 1024;
-  int64_t MaxAnswerBytes = int64_t{1024} * 1024 * 1024;
   int MaxConnections = 64;
   int ReservedConnections = 8;
   int MessageMs = 30000;

@@ -1,11 +1,13 @@
 #include "peers/appserver/ServerSession.h"
 
+#include "peers/appserver/ClientWrites.h"
 #include "peers/appserver/ServerText.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 
-TServerSession::TServerSession(TServerSettings settings) : settings_(std::move(settings)) {}
+TServerSession::TServerSession(TServerSettings settings, AnsiString authenticatedUser)
+    : settings_(std::move(settings)), authenticatedUser_(std::move(authenticatedUser)) {}
 
 TServerSession::~TServerSession() = default;
 
@@ -23,6 +25,10 @@ bool TServerSession::Connect(const Variant& params) {
   if (items.size() < 4) return Refuse("the sign-in needs program, user, company and company database");
   AnsiString programCode = UpperCase(ItemText(items, 0)), userId = ItemText(items, 1);
   AnsiString companyId = ItemText(items, 2), companyDb = ItemText(items, 3), mainTable = ItemText(items, 4);
+  if (authenticatedUser_.empty() || userId != authenticatedUser_)
+    return Refuse("the user " + userId + " is not the one who signed in on this connection");
+  if (signedIn_ && (companyId != companyId_ || !SameText(companyDb, companyDb_)))
+    return Refuse("this connection is signed in on company " + companyId_ + " already");
 
   if (!storage_) storage_ = OpenServerStorage(settings_);
   TRowSet company = Query("SELECT CP002 FROM SYSCOMPANY WHERE CP001 = ?", {WideVariant(companyId)}, 1);
@@ -47,6 +53,7 @@ bool TServerSession::Connect(const Variant& params) {
   mainTable_ = UpperCase(mainTable);
   bool superUser = SameText(Utf8Of(user.Rows[0][2]), "Y");
   LoadRights(superUser);
+  storage_->LimitClientRows(companyDb_, rowLimits_);
   signedIn_ = true;
   refusal_.clear();
   return true;
@@ -69,6 +76,7 @@ void TServerSession::LoadRights(bool superUser) {
 
   std::vector<AnsiString> entries;
   AnsiString mainCondition;
+  rowLimits_.clear();
   if (!superUser) {
     TRowSet dataRights =
         Query("SELECT DR002, DR003 FROM $$ADMDR WHERE DR001 = ? ORDER BY DR004", {WideVariant(userId_)});
@@ -76,6 +84,8 @@ void TServerSession::LoadRights(bool superUser) {
       AnsiString table = UpperCase(Trim(Utf8Of(row[0]))), condition = Trim(Utf8Of(row[1]));
       if (table.empty() || condition.empty()) continue;
       entries.push_back(table + " " + condition);
+      AnsiString& limit = rowLimits_[table];
+      limit += (limit.empty() ? "" : " and ") + ("(" + condition + ")");
       if (table == mainTable_) mainCondition += (mainCondition.empty() ? "" : " and ") + ("(" + condition + ")");
     }
   }
@@ -97,6 +107,10 @@ void TServerSession::RequireSignedIn() const {
 
 TClientStatement TServerSession::Translate(const AnsiString& sql) const {
   return TranslateClientSql(sql, companyDb_.empty() ? AnsiString("main") : companyDb_, storage_->Dialect());
+}
+
+TClientStatement TServerSession::TranslateQuery(const AnsiString& sql) const {
+  return TranslateClientSql(sql, storage_->ClientQuerySchema(companyDb_), storage_->Dialect());
 }
 
 TRowSet TServerSession::Query(const AnsiString& sql, const std::vector<Variant>& values, int maxRows) {
@@ -148,7 +162,7 @@ std::vector<Variant> TServerSession::BindParams(const TClientStatement& statemen
 
 TRowSet TServerSession::QueryClient(const AnsiString& sql, const Variant& params, int maxRows) {
   RequireSignedIn();
-  TClientStatement statement = Translate(sql);
+  TClientStatement statement = TranslateQuery(sql);
   if (statement.Keyword != "SELECT" && statement.Keyword != "WITH") throw EOleError("A data request must be a query");
   return storage_->Query(statement.Text, BindParams(statement, params), TStatementOrigin::ClientQuery, maxRows);
 }
@@ -158,6 +172,7 @@ int64_t TServerSession::RunClient(const AnsiString& sql, const Variant& params) 
   TClientStatement statement = Translate(sql);
   std::vector<Variant> values = BindParams(statement, params);
   if (statement.Keyword == "SELECT" || statement.Keyword == "WITH") {
+    statement = TranslateQuery(sql);
     TRowSet count = storage_->Query("SELECT COUNT(*) FROM (" + statement.Text + ") AS FREESQL", values,
                                     TStatementOrigin::ClientQuery);
     return count.Rows[0][0].AsInt64();
@@ -175,11 +190,24 @@ int TServerSession::UpdatePrintCount(const Variant& keys) {
   const TTableDef* definition = FindTable(table);
   if (!definition || definition->Home != TTableHome::Company) return -1;
   const TColumnDef* counter = definition->FindColumn(column);
-  if (!counter || !counter->IsNumeric()) return -1;
-  if (condition.empty()) return 0;
-  // Table and column are names from the schema, never the client's text.
-  AnsiString sql =
-      "UPDATE $$" + definition->Name + " SET " + counter->Name + " = " + counter->Name + " + 1 WHERE " + condition;
-  TClientStatement statement = Translate(sql);
-  return static_cast<int>(storage_->Execute(statement.Text, {}, TStatementOrigin::ClientUpdate));
+  if (!counter || !counter->IsNumeric() || !ClientMayUpdate(definition->Name, counter->Name)) return -1;
+  if (condition.empty() || definition->Key.empty()) return 0;
+  // The client's condition picks the keys among the rows the user may read;
+  // the server then counts those rows. Names come from the schema, never
+  // from the client's text.
+  AnsiString keyList, match;
+  for (const AnsiString& key : definition->Key) {
+    keyList += (keyList.empty() ? "" : ", ") + key;
+    match += (match.empty() ? "" : " AND ") + key + " = ?";
+  }
+  TClientStatement pick = TranslateQuery("SELECT " + keyList + " FROM $$" + definition->Name + " WHERE " + condition);
+  TRowSet picked = storage_->Query(pick.Text, {}, TStatementOrigin::ClientQuery);
+  AnsiString update = Translate("UPDATE $$" + definition->Name + " SET " + counter->Name + " = " + counter->Name +
+                                " + 1 WHERE " + match)
+                          .Text;
+  return static_cast<int>(InTransaction(*storage_, [&] {
+    int64_t counted = 0;
+    for (const Variant& row : picked.Rows) counted += storage_->Execute(update, ArrayItems(row));
+    return counted;
+  }));
 }

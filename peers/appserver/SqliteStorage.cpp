@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
+#include "peers/appserver/ClientWrites.h"
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
 #include "platform/runtime/CodePage.h"
@@ -203,10 +205,33 @@ class TSqliteStorage : public TStorage {
 
   void UseCompany(const AnsiString& companyDb) override { Attach(companyDb, false); }
 
+  // Every company table gets a view of the same name in "temp", which
+  // unqualified names find first; the authorizer lets a client read a
+  // limited table only through its view.
+  void LimitClientRows(const AnsiString& companyDb, const std::map<AnsiString, AnsiString>& rowLimits) override {
+    Attach(companyDb, false);
+    limited_.clear();
+    for (const TTableDef& table : SchemaTables()) {
+      if (table.Home != TTableHome::Company) continue;
+      auto limit = rowLimits.find(table.Name);
+      Run("DROP VIEW IF EXISTS temp." + table.Name);
+      AnsiString view =
+          "CREATE TEMP VIEW " + table.Name + " AS SELECT * FROM " + companyDb + "." + table.Name + " AS " + table.Name;
+      if (limit != rowLimits.end()) {
+        view += " WHERE (" + limit->second + ")";
+        limited_.push_back(table.Name);
+      }
+      Run(view);
+    }
+  }
+
+  AnsiString ClientQuerySchema(const AnsiString&) const override { return "temp"; }
+
   TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
                 int maxRows) override {
     sqlite3_stmt* statement = Compile(sql, origin);
     TRowSet rows;
+    TAnswerMeter meter(limits_.MaxAnswerBytes);
     std::vector<bool> declared;
     try {
       BindAll(statement, values);
@@ -224,6 +249,7 @@ class TSqliteStorage : public TStorage {
         Variant row = Variant::CreateArray({{0, count - 1}});
         for (int i = 0; i < count; ++i)
           row[i] = declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i);
+        meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }
     } catch (...) {
@@ -262,23 +288,48 @@ class TSqliteStorage : public TStorage {
   }
 
  private:
-  // Clients' statements may read and, for updates, change rows; nothing else.
-  static int Authorize(void* self, int action, const char*, const char*, const char*, const char*) {
-    TStatementOrigin origin = static_cast<TSqliteStorage*>(self)->compiling_;
+  // Clients' statements read the company's tables (a limited one only
+  // through its view) and, for updates, change what ClientWrites.h lists;
+  // nothing else, and no function that reaches outside the SQL.
+  static int Authorize(void* self, int action, const char* first, const char* second, const char* database,
+                       const char* view) {
+    auto& storage = *static_cast<TSqliteStorage*>(self);
+    TStatementOrigin origin = storage.compiling_;
     if (origin == TStatementOrigin::Server) return SQLITE_OK;
+    auto inCompany = [&] { return database && !storage.attached_.empty() && SameText(database, storage.attached_); };
+    bool update = origin == TStatementOrigin::ClientUpdate;
     switch (action) {
       case SQLITE_SELECT:
-      case SQLITE_READ:
-      case SQLITE_FUNCTION:
       case SQLITE_RECURSIVE:
         return SQLITE_OK;
+      case SQLITE_READ:
+        // "temp" holds only the views LimitClientRows made; clients make none.
+        // No database: a common table expression or a subquery of the statement.
+        if (view || !database || std::strcmp(database, "temp") == 0) return SQLITE_OK;
+        if (database && std::strcmp(database, "main") == 0) return ClientMayReadSystem(first) ? SQLITE_OK : SQLITE_DENY;
+        return inCompany() && !storage.IsLimited(first) ? SQLITE_OK : SQLITE_DENY;
+      case SQLITE_FUNCTION:
+        return RefusedFunction(second) ? SQLITE_DENY : SQLITE_OK;
       case SQLITE_INSERT:
+        return update && inCompany() && ClientMayInsert(first) ? SQLITE_OK : SQLITE_DENY;
       case SQLITE_UPDATE:
-      case SQLITE_DELETE:
-        return origin == TStatementOrigin::ClientUpdate ? SQLITE_OK : SQLITE_DENY;
+        return update && inCompany() && ClientMayUpdate(first, second) ? SQLITE_OK : SQLITE_DENY;
       default:
         return SQLITE_DENY;
     }
+  }
+
+  // Functions that load code, touch files or hand out addresses.
+  static bool RefusedFunction(const char* name) {
+    if (!name) return true;
+    for (const char* refused : {"fts3_tokenizer", "load_extension", "readfile", "writefile", "edit"})
+      if (SameText(name, refused)) return true;
+    return false;
+  }
+
+  bool IsLimited(const char* table) const {
+    return table &&
+           std::any_of(limited_.begin(), limited_.end(), [&](const AnsiString& name) { return SameText(name, table); });
   }
 
   // Stops the running statement when its time is up or its client has gone.
@@ -395,6 +446,7 @@ class TSqliteStorage : public TStorage {
   TClock::time_point deadline_;
   TStop stopped_ = TStop::No;
   AnsiString attached_;
+  std::vector<AnsiString> limited_;  // tables a client reads only through their views
   TStatementOrigin compiling_ = TStatementOrigin::Server;
 
   friend class TSqliteStatement;

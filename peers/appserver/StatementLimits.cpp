@@ -1,5 +1,24 @@
 #include "peers/appserver/StatementLimits.h"
 
+#include "peers/appserver/Storage.h"
+#include "platform/runtime/StrUtils.h"
+
+namespace {
+
+// A string's heap block and bookkeeping, beside its characters.
+constexpr int64_t TextOverhead = 48;
+
+int64_t BytesOf(const Variant& value) {
+  int64_t bytes = sizeof(Variant);
+  if (const WideString* wide = value.WideText()) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
+  if (const AnsiString* narrow = value.NarrowText()) return bytes + TextOverhead + static_cast<int64_t>(narrow->size());
+  if (value.IsArray() && value.DimCount() == 1)
+    for (int i = value.LowBound(); i <= value.HighBound(); ++i) bytes += BytesOf(value[i]);
+  return bytes;
+}
+
+}  // namespace
+
 void TStatementCancel::Cancel() {
   cancelled_.store(true, std::memory_order_relaxed);
   std::lock_guard<std::mutex> guard(lock_);
@@ -10,4 +29,11 @@ void TStatementCancel::SetInterrupt(std::function<void()> interrupt) {
   std::lock_guard<std::mutex> guard(lock_);
   interrupt_ = std::move(interrupt);
   if (interrupt_ && Cancelled()) interrupt_();
+}
+
+void TAnswerMeter::Add(const Variant& row) {
+  used_ += BytesOf(row);
+  if (limit_ > 0 && used_ > limit_)
+    throw EStorageError("The answer is larger than the server's limit of " + IntToStr(limit_ >> 20) +
+                        " MB; narrow the conditions");
 }

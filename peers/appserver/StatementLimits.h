@@ -3,6 +3,7 @@
 // statement, and a cancel that another thread pulls when the statement's
 // client has gone or the server stops.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,23 @@ class TStatementCancel {
 };
 
 struct TStatementLimits {
-  int StatementMs = 600000;                  // 0: no time limit
+  int StatementMs = 600000;  // 0: no time limit
+  // What the rows of one answer may take, in memory and on the wire.
+  int64_t MaxAnswerBytes = int64_t{4096} * 1024 * 1024;
   std::shared_ptr<TStatementCancel> Cancel;  // may be null: nothing cancels
+};
+
+class Variant;
+
+// Counts what the rows of one answer take in memory as they are read, so
+// that an answer past MaxAnswerBytes stops with EStorageError before it
+// takes the server's memory.
+class TAnswerMeter {
+ public:
+  explicit TAnswerMeter(int64_t limit) : limit_(limit) {}
+  void Add(const Variant& row);
+
+ private:
+  int64_t limit_;
+  int64_t used_ = 0;
 };

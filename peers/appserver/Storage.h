@@ -5,6 +5,7 @@
 // ("?1", "$1"); values are Variants, converted at this boundary: text
 // arguments to UTF-8, text results to wide text.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -18,7 +19,8 @@ class EStorageError : public Exception {
 };
 
 // Who wrote a statement. A client's statement runs fenced: no attaching
-// files, no settings, no schema changes, and a query cannot write.
+// files, no settings, no schema changes, no system table, and a query
+// cannot write; an update changes only what ClientWrites.h lists.
 enum class TStatementOrigin { Server, ClientQuery, ClientUpdate };
 
 struct TResultColumn {
@@ -72,6 +74,14 @@ class TStorage {
   // unprefixed names find company tables before system tables. Raises
   // EStorageError when the company database does not exist.
   virtual void UseCompany(const AnsiString& companyDb) = 0;
+
+  // From now on a client's statements reach only the company's tables, the
+  // tables of rowLimits only through views of this connection that keep
+  // the rows each condition selects (SQL on <TABLE>.<column>, from the
+  // user's data rights). "$$" of a client's query stands for
+  // ClientQuerySchema, where those views and the other tables are found.
+  virtual void LimitClientRows(const AnsiString& companyDb, const std::map<AnsiString, AnsiString>& rowLimits) = 0;
+  virtual AnsiString ClientQuerySchema(const AnsiString& companyDb) const = 0;
 
   // maxRows < 0 fetches every row; 0 only the columns.
   virtual TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values,

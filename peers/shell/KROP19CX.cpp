@@ -11,7 +11,9 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/InProcessServer.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellSignIn.h"
 #include "platform/automation/ComObj.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/runtime/CodePage.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +29,14 @@ int main(int argc, char** argv) {
   RegisterAutomationClass("BrennixWorkCenter.Manager", [] {
     return new THostApplication(std::make_shared<THostDatabase>(), TShellSettings(), std::cout);
   });
+  // The form signs itself in with the stand-alone user; the server must know that user first.
+  const TShellSettings settings;
+  AnsiString password, why;
+  const AnsiString user = settings.Value("Stand-alone", "StandAloneUserID", "");
+  if (!user.empty() && (!ReadSignInPassword(settings, "Stand-alone", "StandAlonePassword", password, why) ||
+                        !SignInShellUser({user, password}, why)))
+    std::cout << "sign-in refused for " << user << ": " << ConvertCodePage(why, CP_ACP, CP_UTF8) << "\n";
+  RegisterOfficeServers();
   TPrintingUIDriver dialogs(std::cout, answers);
   SetUIDriver(&dialogs);
 

@@ -6,6 +6,7 @@
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellSignIn.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -42,6 +43,14 @@ bool ReportFailure(std::ostream& out, const char* call, F&& f) {
 }  // namespace
 
 int RunProbe(const TProbeOptions& options, std::ostream& out, std::ostream& err) {
+  // The user proves the password before the module connects, as for "open";
+  // a refusal is reported and the probe goes on to show what the module does.
+  const TShellSettings settings;
+  AnsiString password, why;
+  if (!ReadSignInPassword(settings, "Sign-in", "Password", password, why) ||
+      !SignInShellUser({options.User, password}, why))
+    err << "harnor-shell: sign-in refused for " << options.User << ": " << ForTerminal(why) << "\n";
+
   TModuleLoader loader;
   if (!loader.Load(options.Module)) {
     err << "harnor-shell: " << loader.Error() << "\n";

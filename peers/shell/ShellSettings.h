@@ -3,11 +3,13 @@
 // registry names (value ClientPath of Software\QXR\Dravello):
 //
 //   [Sign-in]          UserID, CompanyID, CompanyDB: the defaults of --user,
-//                      --company, --db; Language: CHS, CHT or ENG
+//                      --company, --db; Password: "env:NAME", "file:PATH"
+//                      or, in a file only its owner may use, the password
+//                      (ShellSignIn.h); Language: CHS, CHT or ENG
 //   [Stand-alone]      StandAloneUserID, StandAloneCompanyID,
-//                      StandAloneCompanyDB: the sign-in of the stand-alone
-//                      program; read only when no one but its owner may
-//                      write the file
+//                      StandAloneCompanyDB, StandAlonePassword: the sign-in
+//                      of the stand-alone program; read only when no one
+//                      but its owner may write the file
 //   [System <company>] the company's system settings (Sys001=1, QXR002=...)
 //   [Units <company>]  unit conversions: "<from>/<to>=factor", or for one
 //                      product "<product>:<from>/<to>=factor"

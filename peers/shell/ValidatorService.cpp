@@ -22,7 +22,7 @@ bool THostValidatorService::Check(const AnsiString& table, const AnsiString& key
   const THostQuery* query = FindValidatorQuery(table, key);
   if (!query) throw EOleError("The validator has no query " + key + " of table " + table);
   const std::vector<Variant> rows =
-      database_->Query(companyDb, query->Sql, QueryValues(*query, params), allRows ? -1 : 1);
+      database_->Query(companyDb, query->Sql, QueryValues(*query, params), allRows ? -1 : 1, TStatementOrigin::Server);
   if (rows.empty()) return false;
   answer = allRows ? VarArrayOf(rows) : rows.front();
   return true;

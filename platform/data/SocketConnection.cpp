@@ -25,6 +25,16 @@ TLoaderSlot& LoaderSlot() {
   return slot;
 }
 
+struct TUserSlot {
+  std::mutex Lock;
+  TUserCredentials User;
+};
+
+TUserSlot& UserSlot() {
+  static TUserSlot slot;
+  return slot;
+}
+
 AnsiString DefaultSecretFile() {
   TRegistry registry;
   registry.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -39,6 +49,12 @@ void TSocketConnection::SetInProcessServerLoader(TInProcessServerLoader loader) 
   TLoaderSlot& slot = LoaderSlot();
   std::lock_guard<std::mutex> guard(slot.Lock);
   slot.Loader = std::move(loader);
+}
+
+void TSocketConnection::SetSignedInUser(TUserCredentials user) {
+  TUserSlot& slot = UserSlot();
+  std::lock_guard<std::mutex> guard(slot.Lock);
+  slot.User = std::move(user);
 }
 
 void TSocketConnection::SetObjectBroker(TSimpleObjectBroker* broker) {
@@ -94,10 +110,16 @@ Variant TSocketConnection::DoConnect() {
     candidates.push_back(&own);
   }
   AnsiString secret = Secret();
+  TUserCredentials user;
+  {
+    TUserSlot& slot = UserSlot();
+    std::lock_guard<std::mutex> guard(slot.Lock);
+    user = slot.User;
+  }
   for (size_t i = 0;; ++i) {
     TBrokerServer& server = *candidates[i];
     try {
-      return TWireClient::Connect(server.ComputerName, server.Port ? server.Port : Port, secret, ServerName);
+      return TWireClient::Connect(server.ComputerName, server.Port ? server.Port : Port, secret, ServerName, user);
     } catch (const EOleError&) {
       if (objectBroker_) server.Enabled = false;
       if (i + 1 == candidates.size()) throw;

@@ -2,9 +2,10 @@
 // TSocketConnection: the connection of the client-dataset framework that
 // reaches the application server over TCP (appserverd). It connects to
 // Address and Port, or to the servers of its ObjectBroker when it names one,
-// asks for the server class ServerName, and proves the shared secret read
-// from SecretFile: by default <ClientPath>AppServer.secret, ClientPath
-// being the client folder that the registry names (value ClientPath of
+// asks for the server class ServerName, proves the shared secret read from
+// SecretFile (which only admits the machine), then signs in the user whom
+// SetSignedInUser names (UserProof.h). SecretFile is by default
+// <ClientPath>AppServer.secret, ClientPath being the client folder that the registry names (value ClientPath of
 // HKEY_LOCAL_MACHINE\Software\QXR\Dravello). The secret is never logged.
 //
 // The connection can also hold a server object created in this process
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "platform/data/RemoteServer.h"
+#include "platform/data/UserProof.h"
 #include "platform/runtime/Exceptions.h"
 
 class TSimpleObjectBroker;
@@ -47,6 +49,9 @@ class TSocketConnection : public TCustomRemoteServer {
   // Raises as CreateOleObject does (EOleSysError for an unknown class).
   Variant CreateInProcessServer();
   static void SetInProcessServerLoader(TInProcessServerLoader loader);
+  // Who every connection of this process signs in as; the program that
+  // asked the user for the password sets it.
+  static void SetSignedInUser(TUserCredentials user);
 
  protected:
   // Raises ESocketConnectionError without an address, EOleError when no

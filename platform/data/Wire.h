@@ -16,6 +16,9 @@
 //                        32 bytes HMAC-SHA256(secret, "client" + random + class name)
 //   server -> Welcome    32 bytes HMAC-SHA256(secret, "server" + random)
 //          or Refused    text reason; then the server closes
+//   client -> Call       UserChallenge(user id, client nonce) and then
+//                        UserProof(proof): the user's proof of the password
+//                        (UserProof.h); a refused proof ends the connection
 //   client -> Call       u32 call id, u8 invoke kind (TInvokeKind), text member
 //                        name, u16 argument count, per argument u8 flags (1: by
 //                        reference) and the value

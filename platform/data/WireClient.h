@@ -3,9 +3,10 @@
 // whose every call travels over TCP to a server object of its own in
 // appserverd (platform/data/Wire.h: a challenge answered with an HMAC-SHA256
 // proof of the shared secret, calls with their by-reference arguments coming
-// back). The secret itself never crosses the wire.
+// back), then the user's proof of the password (UserProof.h). Neither the
+// secret nor the password crosses the wire.
 //
-//   Variant server = TWireClient::Connect("localhost", 211, secret, "Karvesto.Class1");
+//   Variant server = TWireClient::Connect("localhost", 211, secret, "Karvesto.Class1", {"U001", password});
 //   server.Call("Connect", {VarArrayOf({...})});
 //
 // A failure of the server's member raises EOleError with its message; a
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "platform/data/UserProof.h"
 #include "platform/data/WireSocket.h"
 #include "platform/runtime/Variant.h"
 
@@ -27,9 +29,10 @@ struct TWireClientOptions {
 class TWireClient final : public IDispatch {
  public:
   // Raises EOleError when the server cannot be reached, refuses the client
-  // or cannot prove that it holds the secret too.
+  // or the user (SignInRefusedText), or cannot prove that it holds the
+  // secret and the user's keys too.
   static Variant Connect(const AnsiString& host, int port, const AnsiString& secret, const AnsiString& className,
-                         TWireClientOptions options = {});
+                         const TUserCredentials& user, TWireClientOptions options = {});
 
   void AddRef() override;
   void Release() override;

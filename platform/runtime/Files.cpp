@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/OpenBeneath.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
@@ -30,9 +31,8 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 // File names are UTF-8, whose multi-byte sequences hold no ASCII bytes, so
 // folding ASCII letters alone is safe.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 NativePath Join(const NativePath& folder, const std::string& name) {
@@ -168,7 +168,9 @@ NativePath CurrentFolder() {
 }
 
 // The absolute path with every symbolic link and ".." resolved as far as
-// the path exists; the missing rest is normalized by its text.
+// the path exists; the missing rest is normalized by its text. Only a guide
+// to the root: the open that follows refuses any link it meets, so a link
+// made or swapped in after this cannot lead it elsewhere.
 NativePath Canonical(const NativePath& path) {
   NativePath absolute = path.starts_with('/') ? path : Join(CurrentFolder(), path);
   std::vector<std::string> parts = SplitComponents(absolute);
@@ -239,7 +241,23 @@ const NativePath& NativeTempFolder() {
 std::mutex rootsLock;
 std::vector<NativePath> addedRoots;
 
-bool IsWritable(const NativePath& path) {
+// A path inside a writable root: the root opened as a folder, and the rest
+// of the path below it, which the writes resolve without following links
+// (OpenBeneath.h).
+struct TBeneath {
+  int RootFd = -1;
+  std::string Relative;
+
+  TBeneath() = default;
+  TBeneath(const TBeneath&) = delete;
+  TBeneath& operator=(const TBeneath&) = delete;
+  ~TBeneath() {
+    if (RootFd >= 0) ::close(RootFd);
+  }
+};
+
+// The root is trusted, below it nothing is.
+bool LocateBeneath(const NativePath& path, TBeneath& where) {
   if (path.empty()) return false;
   NativePath target = Canonical(path);
   std::vector<NativePath> roots{DriveRoot()};
@@ -248,19 +266,46 @@ bool IsWritable(const NativePath& path) {
     std::lock_guard guard(rootsLock);
     roots.insert(roots.end(), addedRoots.begin(), addedRoots.end());
   }
-  return std::any_of(roots.begin(), roots.end(),
-                     [&](const NativePath& root) { return IsInside(target, Canonical(root)); });
+  for (const NativePath& root : roots) {
+    NativePath real = Canonical(root);
+    if (!IsInside(target, real)) continue;
+    where.Relative = target.size() == real.size() ? std::string() : target.substr(real == "/" ? 1 : real.size() + 1);
+    // A root that does not exist yet is made, like the rest, beneath its
+    // nearest folder that does.
+    NativePath base = real;
+    while ((where.RootFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == ENOENT &&
+           base != "/") {
+      size_t slash = base.find_last_of('/');
+      std::string missing = base.substr(slash + 1);
+      where.Relative = where.Relative.empty() ? missing : missing + "/" + where.Relative;
+      base.erase(slash == 0 ? 1 : slash);
+    }
+    return where.RootFd >= 0;
+  }
+  return false;
 }
 
 bool MakeFolders(const NativePath& path) {
-  NativePath prefix = path.starts_with('/') ? "/" : "";
-  for (const std::string& part : SplitComponents(path)) {
-    prefix = Join(prefix, part);
-    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  TBeneath where;
+  return LocateBeneath(path, where) && MakeFoldersBeneath(where.RootFd, where.Relative);
 }
+
+// The folder of the path's last component, beneath its root; -1 outside the roots.
+int OpenParent(const NativePath& path, std::string& leaf) {
+  TBeneath where;
+  return LocateBeneath(path, where) ? OpenParentBeneath(where.RootFd, where.Relative, leaf) : -1;
+}
+
+// A descriptor closed with its scope.
+struct TFd {
+  explicit TFd(int fd) : Fd(fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  int Fd;
+};
 
 bool WriteAll(int fd, const AnsiString& bytes) {
   size_t done = 0;
@@ -274,8 +319,9 @@ bool WriteAll(int fd, const AnsiString& bytes) {
 }
 
 bool WriteWithFlags(const NativePath& path, const AnsiString& bytes, int flags) {
-  if (!IsWritable(path)) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+  TBeneath where;
+  if (!LocateBeneath(path, where)) return false;
+  int fd = OpenBeneath(where.RootFd, where.Relative, O_WRONLY | O_CREAT | flags, 0666);
   if (fd < 0) return false;
   bool written = WriteAll(fd, bytes);
   return ::close(fd) == 0 && written;
@@ -328,6 +374,16 @@ bool MatchesMask(const std::u16string& name, const std::u16string& mask) {
   return m == mask.size();
 }
 
+// A part of a temporary name: ASCII letters, digits, "-", "_" and "."
+// stay, every other byte becomes "_", so that no separator or link trick
+// can take the name out of the temporary folder.
+std::string SafeNamePart(const AnsiString& text) {
+  std::string safe = text;
+  for (char& c : safe)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+  return safe;
+}
+
 }  // namespace
 
 AnsiString MapPath(const AnsiString& path) { return MapNative(ConvertCodePage(path, CP_ACP, CP_UTF8)); }
@@ -355,29 +411,34 @@ bool ForceDirectories(const AnsiString& folder) {
   NativePath native = MapPath(folder);
   struct stat info;
   if (::stat(native.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  return IsWritable(native) && MakeFolders(native);
+  return MakeFolders(native);
 }
 
 bool CreateDir(const AnsiString& folder) {
-  NativePath native = MapPath(folder);
-  return IsWritable(native) && ::mkdir(native.c_str(), 0777) == 0;
+  std::string leaf;
+  TFd parent(OpenParent(MapPath(folder), leaf));
+  return parent.Fd >= 0 && ::mkdirat(parent.Fd, leaf.c_str(), 0777) == 0;
 }
 
 bool DeleteFile(const AnsiString& fileName) {
-  NativePath native = MapPath(fileName);
+  std::string leaf;
+  TFd parent(OpenParent(MapPath(fileName), leaf));
   struct stat info;
-  if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return IsWritable(native) && ::unlink(native.c_str()) == 0;
+  if (parent.Fd < 0 || ::fstatat(parent.Fd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
+    return false;
+  return ::unlinkat(parent.Fd, leaf.c_str(), 0) == 0;
 }
 
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName) {
-  NativePath from = MapPath(oldName);
-  NativePath to = MapPath(newName);
-  if (!IsWritable(from) || !IsWritable(to)) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  std::string fromLeaf, toLeaf;
+  TFd from(OpenParent(MapPath(oldName), fromLeaf));
+  TFd to(OpenParent(MapPath(newName), toLeaf));
+  if (from.Fd < 0 || to.Fd < 0) return false;
+  if (::renameat2(from.Fd, fromLeaf.c_str(), to.Fd, toLeaf.c_str(), RENAME_NOREPLACE) == 0) return true;
   // File systems without the flag: a check first, then the plain rename.
-  if (errno != EINVAL || Exists(to)) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  struct stat info;
+  if (errno != EINVAL || ::fstatat(to.Fd, toLeaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return false;
+  return ::renameat(from.Fd, fromLeaf.c_str(), to.Fd, toLeaf.c_str()) == 0;
 }
 
 bool CopyFile(const AnsiString& existingName, const AnsiString& newName, bool failIfExists) {
@@ -428,8 +489,8 @@ AnsiString GetTempFolder() { return ConvertCodePage(NativeTempFolder(), CP_UTF8,
 AnsiString MakeTempFileName(const AnsiString& prefix, const AnsiString& ext) {
   const NativePath& folder = NativeTempFolder();
   if (folder.empty()) return {};
-  std::string suffix = ConvertCodePage(ext, CP_ACP, CP_UTF8);
-  NativePath pattern = folder + ConvertCodePage(prefix, CP_ACP, CP_UTF8) + "XXXXXX" + suffix;
+  std::string suffix = SafeNamePart(ext);
+  NativePath pattern = folder + SafeNamePart(prefix) + "XXXXXX" + suffix;
   int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
   if (fd < 0) return {};
   ::close(fd);

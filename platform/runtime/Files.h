@@ -12,8 +12,10 @@
 // - a name missing exactly is looked up without regard to case, one
 //   component after the other ("C_DATA" finds "c_data").
 // Writes succeed only inside the writable roots: the drive root, the
-// private temporary folder and the roots given to AddWritableRoot. The
-// routines answer false on any failure and raise nothing.
+// private temporary folder and the roots given to AddWritableRoot; below a
+// root they open and create without following any symbolic link (a link,
+// dangling or not, or a folder swapped for one, is refused). The routines
+// answer false on any failure and raise nothing.
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +26,9 @@ void AddWritableRoot(const AnsiString& path);
 
 bool FileExists(const AnsiString& fileName);  // false for folders
 bool DirectoryExists(const AnsiString& folder);
-bool ForceDirectories(const AnsiString& folder);  // true when the folder exists afterwards
-bool CreateDir(const AnsiString& folder);         // false when it exists already
-bool DeleteFile(const AnsiString& fileName);      // files only
+bool ForceDirectories(const AnsiString& folder);                        // true when the folder exists afterwards
+bool CreateDir(const AnsiString& folder);                               // false when it exists already
+bool DeleteFile(const AnsiString& fileName);                            // files only
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);  // false when newName exists
 bool CopyFile(const AnsiString& existingName, const AnsiString& newName, bool failIfExists);
 int64_t FileSize(const AnsiString& fileName);  // -1 when missing or not a file
@@ -45,5 +47,6 @@ std::vector<AnsiString> FindFiles(const AnsiString& folder, const AnsiString& ma
 // ("/tmp/harnor-Ab12Cd/"), which every routine here accepts.
 AnsiString GetTempFolder();
 // Creates a new empty file prefix<unique>ext in the temporary folder and
-// answers its full name; empty when it cannot be made.
+// answers its full name; empty when it cannot be made. Bytes of prefix and
+// ext other than ASCII letters, digits, "-", "_" and "." become "_".
 AnsiString MakeTempFileName(const AnsiString& prefix, const AnsiString& ext);

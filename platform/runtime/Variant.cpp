@@ -457,6 +457,12 @@ const AnsiString* Variant::NarrowText() const {
   return value.type_ == varString ? static_cast<const AnsiString*>(value.payload_.Pointer) : nullptr;
 }
 
+int32_t Variant::ErrorCode() const {
+  const Variant& value = Deref();
+  if (value.type_ != varError) Heap::CastError(value, varError);
+  return static_cast<int32_t>(value.payload_.Int64);
+}
+
 const WideString* Variant::WideText() const {
   const Variant& value = Deref();
   return value.type_ == varOleStr ? static_cast<const WideString*>(value.payload_.Pointer) : nullptr;

@@ -129,6 +129,8 @@ class Variant {
   // references); null for a value of another type.
   const AnsiString* NarrowText() const;
   const WideString* WideText() const;
+  // The code of an Error value; another type raises EVariantTypeCastError.
+  int32_t ErrorCode() const;
   // A Variant of exactly type (a scalar kind; varVariant gives a plain copy).
   Variant AsType(TVarType type) const;
 

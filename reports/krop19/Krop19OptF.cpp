@@ -414,6 +414,8 @@ void TfrmKrop19::SetFormatOptions(TfrmZRBaseFmt* layout) {
   const AnsiString layoutName = LayoutClass ? LayoutClass->Name : AnsiString();
   if (chkMOCTY->Checked() && LayoutNumber(DailyLayouts, layoutName))
     if (auto* daily = dynamic_cast<TKrop19DailyLayout*>(layout)) HandDailyOptions(layout, *daily);
+  // Every road to a layout, the host's export too, passes here.
+  ForcePriceRight();
   if (!chkPriceRight->Checked()) HidePrices(layout);
   LoadCapitalWords();
 }

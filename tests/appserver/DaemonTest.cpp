@@ -16,6 +16,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class DaemonTest : public testing::Test {
   }
 
   Variant SignedIn() {
-    Variant client = TWireClient::Connect("127.0.0.1", port_, TestSecret, "Karvesto.Class1");
+    Variant client = TWireClient::Connect("127.0.0.1", port_, TestSecret, "Karvesto.Class1", TestUser("U001"));
     EXPECT_TRUE(client.Call("Connect", {SignInParams("U001")}).AsBoolean());
     return client;
   }
@@ -138,7 +139,7 @@ TEST_F(DaemonTest, SigtermWithEverySlotTakenEndsWithinTwoSeconds) {
   ASSERT_GT(port_, 0);
   std::vector<Variant> clients;
   for (int i = 0; i < 64; ++i) clients.push_back(SignedIn());
-  EXPECT_THROW(TWireClient::Connect("127.0.0.1", port_, TestSecret, "Karvesto.Class1"), EOleError);
+  EXPECT_THROW(TWireClient::Connect("127.0.0.1", port_, TestSecret, "Karvesto.Class1", TestUser("U001")), EOleError);
   auto [status, seconds] = Terminate();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_LT(seconds, 2.0);

@@ -9,6 +9,7 @@
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ListenerTest : public testing::Test {
   }
 
   Variant Client(const AnsiString& secret = TestSecret, const AnsiString& className = "Karvesto.Class1") {
-    return TWireClient::Connect("localhost", listener_->Port(), secret, className);
+    return TWireClient::Connect("localhost", listener_->Port(), secret, className, TestUser("U001"));
   }
 
   // A client that signed in and answers a small call.
@@ -81,9 +82,30 @@ class ListenerTest : public testing::Test {
     ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
   }
 
+  // The user's proof of the password on a raw connection, as TWireClient gives it.
+  static void ProveUser(TSocket& socket) {
+    const TUserCredentials user = TestUser("U001");
+    AnsiString clientNonce = RandomNonce(), payload;
+    TFrameKind kind;
+    SendCall(socket, UserChallengeMember, {Variant(user.UserID), Variant(HexOf(clientNonce))});
+    ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+    TWireReader reply(payload);
+    reply.U32();
+    ASSERT_EQ(reply.U8(), 0);
+    TUserChallenge challenge;
+    ASSERT_TRUE(ChallengeOfVariant(reply.Value(), challenge));
+    TProof expected{};
+    TProof proof = AnswerUserChallenge(user, clientNonce, challenge, expected);
+    SendCall(socket, UserProofMember,
+             {Variant(HexOf(AnsiString(reinterpret_cast<const char*>(proof.data()), proof.size())))});
+    ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+    ASSERT_EQ(kind, TFrameKind::Reply);
+  }
+
   // A raw connection that has signed in.
   TSocket SignedInSocket() {
     TSocket socket = Introduced();
+    ProveUser(socket);
     SendCall(socket, "Connect", {SignInParams("U001")});
     TFrameKind kind;
     AnsiString payload;
@@ -315,6 +337,36 @@ TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
   EXPECT_EQ(log_.find('\r'), AnsiString::npos);
   EXPECT_EQ(log_.find('\x1b'), AnsiString::npos);
   EXPECT_NE(log_.find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListenerTest, ACallThatWouldTakeTooMuchMemoryIsRefusedAsAWhole) {
+  Start();
+  Variant good = Working();
+  TSocket socket = SignedInSocket();
+  TWireWriter call;  // 60 KB of empty values: within the message limit, not within its memory
+  call.U32(2);
+  call.U8(static_cast<uint8_t>(TInvokeKind::Method));
+  call.Text("RunFreeSQL");
+  call.U16(1);
+  call.U8(0);
+  call.U16(varArray | varVariant);
+  call.U8(1);
+  int32_t bounds[2] = {0, 30000};
+  call.Raw(bounds, sizeof bounds);
+  for (int i = 0; i < 30000; ++i) call.U16(varEmpty);
+  ASSERT_LT(call.Data().size(), static_cast<size_t>(settings_.MaxRequestBytes));
+  ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
+  TFrameKind kind;
+  AnsiString payload;
+  ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+  EXPECT_EQ(kind, TFrameKind::ProtocolError);
+  TWireReader reason(payload);
+  EXPECT_NE(reason.Text().find("256 KB of memory"), AnsiString::npos);
+  ExpectServes(good);
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ bool TPgTestServer::Start(AnsiString& reason) {
                        "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
                       user, log);
   connection_ = "host=" + folder_ + " port=5432 user=krtest dbname=postgres connect_timeout=5";
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  // A loaded machine may take long to start it; a minute still ends a broken start.
+  for (int attempt = 0; attempt < 1200; ++attempt) {
     if (Ready(connection_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -39,8 +39,13 @@ TEST(ProgramsTest, DemoGeneratorDaemonAndClientTogether) {
   const AnsiString folder = GetTempFolder() + "programs/";
   const AnsiString data = folder + "data/";
   ForceDirectories(folder);
-  EXPECT_NE(Capture(AnsiString(HARNOR_DEMO) + " --out " + data + " --orders 30 --seed 5").find("30 work orders"),
-            AnsiString::npos);
+  const AnsiString password = "programs-test-password";
+  std::ofstream(folder + "passwords") << "U001=" << password << "\n";
+  ::chmod((folder + "passwords").c_str(), 0600);
+  EXPECT_NE(
+      Capture(AnsiString(HARNOR_DEMO) + " --out " + data + " --orders 30 --seed 5 --passwords " + folder + "passwords")
+          .find("30 work orders"),
+      AnsiString::npos);
 
   const AnsiString secret = "programs-test-secret-abcdef0123456789";
   std::ofstream(folder + "AppServer.secret") << secret << "\n";
@@ -74,7 +79,7 @@ TEST(ProgramsTest, DemoGeneratorDaemonAndClientTogether) {
   };
   AnsiString before = prints();
   {
-    Variant server = TWireClient::Connect("127.0.0.1", port, secret, "Karvesto.Class1");
+    Variant server = TWireClient::Connect("127.0.0.1", port, secret, "Karvesto.Class1", {"U001", password});
     ASSERT_TRUE(server
                     .Call("Connect", {VarArrayOf({Variant("KROP19"), Variant("U001"), Variant(DemoCompanyID),
                                                   Variant(DemoCompanyDB), Variant("MOCTA")})})

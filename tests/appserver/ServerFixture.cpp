@@ -9,6 +9,7 @@
 #include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
 #include "tests/appserver/PgTestServer.h"
+#include "tests/appserver/TestUsers.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ const TServerSettings* DemoSettings(TStorageUnderTest kind, AnsiString& reason) 
   storage->Execute("DELETE FROM " + storage->SystemSchema() + ".CONSCHEME", {});
   TDemoOptions options;
   options.Orders = DemoOrders;
+  SetTestPasswords(options);
   GenerateDemoCompany(*storage, options);
   return settings.get();
 }
@@ -72,13 +74,17 @@ void TServerTest::TearDown() {
   if (listener_) listener_->Stop();
 }
 
-Variant TServerTest::NewServer() {
-  if (GetParam().Transport == TTransport::InProcess) return CreateOleObject(AppServerClassName);
-  return TWireClient::Connect("127.0.0.1", listener_->Port(), TestSecret, "Karvesto.Class1");
+Variant TServerTest::NewServer(const char* user) {
+  TUserCredentials credentials = TestUser(user);
+  if (GetParam().Transport == TTransport::Loopback)
+    return TWireClient::Connect("127.0.0.1", listener_->Port(), TestSecret, "Karvesto.Class1", credentials);
+  AnsiString reason;
+  EXPECT_TRUE(SignInInProcessServer(credentials, reason)) << reason;
+  return CreateOleObject(AppServerClassName);
 }
 
 Variant TServerTest::SignedIn(const char* user, const char* mainTable) {
-  Variant server = NewServer();
+  Variant server = NewServer(user);
   EXPECT_TRUE(server.Call("Connect", {SignInParams(user, DemoCompanyID, DemoCompanyDB, mainTable)}).AsBoolean());
   return server;
 }

@@ -33,8 +33,9 @@ class TServerTest : public testing::TestWithParam<TServerCase> {
   void SetUp() override;
   void TearDown() override;
 
-  // A new server object, not signed in.
-  Variant NewServer();
+  // A new server object of the user, who proved the password
+  // (TestUsers.h) but has not called Connect.
+  Variant NewServer(const char* user = "U001");
   // A new server object signed in on the demo company for KROP19.
   Variant SignedIn(const char* user = "U001", const char* mainTable = "MOCTA");
   // One value of the demo storage, read past the server object.

@@ -21,7 +21,11 @@ class StatementLimitsTest : public testing::TestWithParam<TStorageUnderTest> {
     if (!demo) return nullptr;
     TServerSettings settings = *demo;
     settings.Statements = std::move(limits);
-    return OpenServerStorage(settings);
+    // A client's statement runs in a company, as a session's do.
+    std::unique_ptr<TStorage> storage = OpenServerStorage(settings);
+    storage->UseCompany(DemoCompanyDB);
+    storage->LimitClientRows(DemoCompanyDB, {});
+    return storage;
   }
 
   void SetUp() override {
@@ -58,6 +62,21 @@ TEST_P(StatementLimitsTest, ACancelFromAnotherThreadStopsTheRunningStatement) {
     EXPECT_NE(error.Message.find("cancel"), AnsiString::npos) << error.Message;
   }
   canceller.join();
+}
+
+TEST_P(StatementLimitsTest, AnAnswerPastItsMemoryLimitStopsWithAClearError) {
+  TStatementLimits limits;
+  limits.MaxAnswerBytes = 64 * 1024;
+  std::unique_ptr<TStorage> storage = Open(limits);
+  ASSERT_TRUE(storage);
+  const AnsiString rows = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) ";
+  try {
+    storage->Query(rows + "SELECT x, 'a text of some length' AS t FROM n", {}, TStatementOrigin::ClientQuery);
+    ADD_FAILURE() << "an answer of 10,000 rows fit in 64 KB";
+  } catch (const EStorageError& error) {
+    EXPECT_NE(error.Message.find("limit"), AnsiString::npos) << error.Message;
+  }
+  EXPECT_EQ(storage->Query(rows + "SELECT COUNT(*) FROM n", {}).Rows.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, StatementLimitsTest,

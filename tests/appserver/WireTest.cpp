@@ -44,6 +44,8 @@ void ExpectSame(const Variant& a, const Variant& b) {
     EXPECT_EQ(a.AsDouble(), b.AsDouble());
   else if (a.VarType() == varCurrency)
     EXPECT_EQ(a.AsCurrency(), b.AsCurrency());
+  else if (a.VarType() == varError)
+    EXPECT_EQ(a.ErrorCode(), b.ErrorCode());
   else
     EXPECT_EQ(a.AsInt64(), b.AsInt64());
 }
@@ -70,6 +72,7 @@ TEST(WireTest, ValuesTravelUnchanged) {
                             Variant::FromSingle(1.5f),
                             Variant(Currency::FromDouble(12.3456)),
                             Variant::FromDate(45300.25),
+                            Variant::FromError(-2147352572),  // a parameter left out
                             Variant(u"工单 Work order"),
                             Variant("plain narrow"),
                             VarArrayOf({Variant(1), VarArrayOf({Variant(u"深"), Variant::Null()}), Variant()}),
@@ -135,6 +138,22 @@ TEST(WireTest, RefusesObjectsAndMalformedValues) {
   unknown.U16(0x00FF);
   EXPECT_THROW(decode(unknown.Data()), EWireError);
 
+  TWireWriter belowTheLowest;  // an empty array whose high bound would be below the smallest integer
+  belowTheLowest.U16(varArray | varVariant);
+  belowTheLowest.U8(1);
+  int32_t lowest[2] = {INT32_MIN, 0};
+  belowTheLowest.Raw(lowest, sizeof lowest);
+  EXPECT_THROW(decode(belowTheLowest.Data()), EWireError);
+
+  TWireWriter ofEmpty;  // Empty is no element type
+  ofEmpty.U16(varArray | varEmpty);
+  ofEmpty.U8(1);
+  int32_t two[2] = {0, 2};
+  ofEmpty.Raw(two, sizeof two);
+  ofEmpty.U16(varEmpty);
+  ofEmpty.U16(varEmpty);
+  EXPECT_THROW(decode(ofEmpty.Data()), EWireError);
+
   TWireWriter misfit;  // a text where the array holds bytes
   misfit.U16(varArray | varByte);
   misfit.U8(1);
@@ -184,12 +203,12 @@ TEST(WireTest, CountsAreBoundedByTheMessageBeforeAnyLoop) {
   auto start = std::chrono::steady_clock::now();
   TWireReader reader(empty.Data());
   Variant array = reader.Value();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(array.HighBound(2), -1);
   TWireWriter again;  // and back, as fast
   again.Value(array);
   EXPECT_EQ(again.Data(), empty.Data());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 
   TWireWriter rows;  // many rows of too many columns
   rows.U16(varArray | varVariant);

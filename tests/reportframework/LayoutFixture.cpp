@@ -9,6 +9,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Publish.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TTestLayout)
 
@@ -43,6 +44,7 @@ void LayoutTest::SetUp() {
   settings_ = DemoSettings(TStorageUnderTest::Sqlite, reason);
   ASSERT_TRUE(settings_) << reason;
   RegisterAppServer(*settings_);
+  ASSERT_TRUE(SignInInProcessServer(TestUser("U001"), reason)) << reason;
   OptionForm = New<TfrmZRBaseOpt>(nullptr);
   OptionForm->UserID = "U001";
   OptionForm->CompanyID = DemoCompanyID;

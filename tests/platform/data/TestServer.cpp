@@ -1,18 +1,19 @@
 #include "tests/platform/data/TestServer.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DemoData.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "tests/appserver/TestUsers.h"
 
 struct TTestServer::TListener {
   explicit TListener(const TServerSettings& settings) : Server(settings, ClientSecret) {}
@@ -47,13 +48,22 @@ TTestServer::TTestServer() {
   std::unique_ptr<TStorage> storage = OpenServerStorage(settings_, true);
   TDemoOptions options;
   options.Orders = 40;
+  SetTestPasswords(options);
   GenerateDemoCompany(*storage, options);
   RegisterAppServer(settings_);
+  SignInAs("U001");
   listener_ = std::make_unique<TListener>(settings_);
   listener_->Server.Start();
   port_ = listener_->Server.Port();
   secretFile_ = GetTempFolder() + "AppServer.secret";
   std::ofstream(MapPath(secretFile_), std::ios::binary) << ClientSecret << "\r\n";
+}
+
+void TTestServer::SignInAs(const AnsiString& userId) {
+  TUserCredentials user = TestUser(userId);
+  TSocketConnection::SetSignedInUser(user);
+  AnsiString reason;
+  if (!SignInInProcessServer(user, reason)) ADD_FAILURE() << reason;
 }
 
 Variant TTestServer::StoredValue(const AnsiString& sql, const std::vector<Variant>& values) {

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
 #include "tests/support/CodePageScope.h"
 #include "tests/support/TempRoot.h"
 
@@ -202,6 +203,37 @@ TEST_F(FilesTest, TemporaryFolderAndNames) {
     EXPECT_TRUE(name.ends_with(".pdf")) << name;
     EXPECT_EQ(FileSize(name), 0);
   }
+
+  // Separators, "..", links and other bytes cannot take a name out of the folder.
+  for (const auto& [prefix, ext] : std::vector<std::pair<AnsiString, AnsiString>>{
+           {"../", ".tmp"}, {"../../etc/x", ""}, {"a\\..\\b", ".t/../x"}, {"\xB1\xA8", ".pdf"}}) {
+    AnsiString name = MakeTempFileName(prefix, ext);
+    ASSERT_FALSE(name.empty()) << prefix;
+    EXPECT_EQ(name.find('/', folder.size()), AnsiString::npos) << name;
+    EXPECT_EQ(fs::path(name).parent_path().string() + "/", folder) << name;
+    EXPECT_EQ(FileSize(name), 0) << name;
+  }
+}
+
+TEST_F(FilesTest, WritesFollowNoLinkInsideARoot) {
+  // A dangling link names a file that does not exist yet, outside every root.
+  fs::create_symlink(outside_ + "/planted", root_ + "/c/dangling");
+  Touch(root_ + "/c/source", "payload");
+  EXPECT_FALSE(WriteFileBytes("C:\\dangling", "1"));
+  EXPECT_FALSE(AppendFileBytes("C:\\dangling", "1"));
+  EXPECT_FALSE(CopyFile("C:\\source", "C:\\dangling", false));
+  EXPECT_FALSE(CopyFile("C:\\source", "C:\\dangling", true));
+  EXPECT_FALSE(fs::exists(outside_ + "/planted"));
+  EXPECT_TRUE(fs::is_symlink(root_ + "/c/dangling"));
+  // The link itself may go, its target stays untouched.
+  EXPECT_TRUE(DeleteFile("C:\\dangling"));
+}
+
+TEST_F(FilesTest, ARootThatDoesNotExistYetIsMadeOnTheFirstWrite) {
+  AddWritableRoot(outside_ + "/later/Log/");
+  EXPECT_TRUE(ForceDirectories(outside_ + "/later/Log"));
+  EXPECT_TRUE(AppendFileBytes(outside_ + "/later/Log/today.log", "1"));
+  EXPECT_FALSE(WriteFileBytes(outside_ + "/later/elsewhere", "1"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "platform/report/Printers.h"
 #include "platform/report/QRCtrls.h"
@@ -38,6 +39,17 @@ TEST_F(Krop19FmtF_1Test, PrintedOrdersCarryTheirNumbersPagesAndBarcodesAndCountO
   const std::string pdf = MapPath(Printer().LastDestination());
   const std::string text = Capture("pdftotext -layout '" + pdf + "' -");
   for (const AnsiString& number : orders) EXPECT_NE(text.find(number), std::string::npos) << number;
+  TClientDataSet* data = layout->ClientDataSet1;
+  for (data->First(); !data->Eof(); data->Next()) {
+    const std::string item = data->FieldByName("TB003")->AsString();
+    EXPECT_NE(text.find(item), std::string::npos) << item;
+  }
+  // Every page shows its page of the order's pages.
+  const std::regex pageOfPages("([0-9]+) */ *([0-9]+)");
+  size_t shown = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pageOfPages); it != std::sregex_iterator(); ++it)
+    shown += std::stoi((*it)[1]) <= std::stoi((*it)[2]);
+  EXPECT_GE(shown, pages.size());
   const std::string images = MapPath(GetTempFolder() + "pages");
   Capture("pdftoppm -r 150 -png '" + pdf + "' '" + images + "'");
   const std::string codes = Capture("zbarimg -q --raw '" + images + "'-*.png");

@@ -24,6 +24,7 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/reports/krop19/LayoutStandIns.h"
@@ -59,6 +60,8 @@ class Krop19OptFServerTest : public LogFoldersTest {
   }
 
   void SignIn(const char* user) {
+    AnsiString refused;
+    ASSERT_TRUE(SignInInProcessServer(TestUser(user), refused)) << refused;
     auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
     host_ = Variant(static_cast<IDispatch*>(
         new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));

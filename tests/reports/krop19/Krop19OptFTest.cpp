@@ -400,6 +400,16 @@ TEST_F(Krop19OptFTest, WithoutThePriceRightPricesStayOffAtEveryRun) {
   }
 }
 
+TEST_F(Krop19OptFTest, SchemesKeepTheFormsOptions) {
+  Open("Y");
+  form->ParseUserRights(VarArrayOf({Variant(), Variant("a,b,c,YYYYYYYY")}));
+  for (const char* entry : {"cboTA030.itemindex;", "edtTA001.text;", "splTA002.style;", "splTA009.style;",
+                            "edtTA019.text;", "splTA021.style;", "splTA032.style;", "cboTA011.itemindex;",
+                            "cboTA013.itemindex;", "cboTA031.itemindex;", "chkMOCTY.checked;", "chkKHMT.checked;"})
+    EXPECT_NE(form->SchemePropList.find(entry), AnsiString::npos) << entry << " in " << form->SchemePropList;
+  EXPECT_EQ(form->SchemePropList.find("me99"), AnsiString::npos);
+}
+
 TEST_F(Krop19OptFTest, EveryRunFromTheFormTakesTheFormsLayout) {
   Open("Y");
   form->RunReportByHost(VarArrayOf({Variant("5201"), Variant("1"), Variant("52"), Variant("2")}), true);
@@ -492,6 +502,14 @@ TEST_F(Krop19OptFTest, WithoutPricesEveryPriceTextPrintsEmpty) {
           << text->Name();
     EXPECT_EQ(item->DataField, "TA006");
   }
+  // Without the right a ticked box still prints no price.
+  Open("Y");
+  form->ParseUserRights(VarArrayOf({Variant(), Variant("a,b,c,YYYYYYYN")}));
+  form->chkPriceRight->SetChecked(true);
+  auto* layout = New<TfrmZRFormat>(form);
+  auto* price = AddText<TQRDBText>(layout, "txtTA022", "TA022");
+  form->SetFormatOptions(layout);
+  EXPECT_EQ(price->DataField, "");
 }
 
 TEST_F(Krop19OptFTest, CapitalWordsComeFromTheMemoBeforeEveryRun) {

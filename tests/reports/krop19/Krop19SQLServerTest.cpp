@@ -71,10 +71,10 @@ class Krop19SQLServerTest : public TServerTest {
     for (const Variant& row : rows.Rows) keys.push_back(KeyText(row[0], row[1], row[2]));
     return keys;
   }
-  void Store(const AnsiString& sql) {
+  void Store(const AnsiString& sql, const std::vector<Variant>& values = {}) {
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings_);
     storage->UseCompany(DemoCompanyDB);
-    storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text, {});
+    storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text, values);
   }
   void ExpectSameKeys(const AnsiString& report, const AnsiString& handWritten, bool ordered) {
     TKeys got = ReportKeys(report), expected = StoredKeys(handWritten);
@@ -211,6 +211,24 @@ TEST_P(Krop19SQLServerTest, TheDailyLayoutsQueriesOfOneOrder) {
       server.Call("AS_GetRecords", {Variant("Provider2"), Variant(-1), Variant::ByRef(recsOut), Variant(0),
                                     Variant(DailyVoucherNameQuery()), Variant::ByRef(none), Variant::ByRef(ownerData)});
   ASSERT_EQ(PacketRowCount(voucher), 1);
+}
+
+// A double-byte character whose trail byte is a backslash (81 5C in the
+// machine's code page 936, as 功 is A5 5C in BIG5): inside a quoted literal
+// it stays a value whatever the storage makes of backslashes.
+TEST_P(Krop19SQLServerTest, AValueWithABackslashTrailByteSelectsByItself) {
+  const AnsiString number = AnsiString("B\x81\x5C'1;", 6);
+  ASSERT_EQ(WideToAnsi(AnsiToWide(number)), number);  // the machine's code page keeps the bytes
+  Store("INSERT INTO $$MOCTA (TA001, TA002, TA030, TA031) VALUES ('5101', ?, '1', 0)", {Variant(AnsiToWide(number))});
+  TKrop19SQLChoices choices;
+  choices.DetailPrint = false;
+  choices.StatusIndex = choices.ApprovalIndex = -1;
+  std::vector<Variant> values = TypeOnly("5101");
+  values[1] = Variant("='1'");
+  values[3] = Range(number, number);
+  EXPECT_EQ(ReportKeys(BuildKrop19SQL(choices, 0, VarArrayOf(values)).Statement()), TKeys{"5101|" + number + "|"});
+  EXPECT_EQ(ReportKeys(BuildKrop19SQL(choices, 1, VarArrayOf({Variant("5101"), Variant(number)})).Statement()),
+            TKeys{"5101|" + number + "|"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, Krop19SQLServerTest,

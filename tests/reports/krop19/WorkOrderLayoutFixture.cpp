@@ -15,6 +15,7 @@
 #include "platform/runtime/StringList.h"
 #include "reports/krop19/Krop19SQL.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 
 std::string Capture(const std::string& command) {
   std::string output;
@@ -92,6 +93,7 @@ void WorkOrderLayoutTest::SetUp() {
   settings_ = DemoSettings(TStorageUnderTest::Sqlite, reason);
   ASSERT_TRUE(settings_) << reason;
   RegisterAppServer(*settings_);
+  ASSERT_TRUE(SignInInProcessServer(TestUser("U001"), reason)) << reason;
   OptionForm = New<TfrmZRBaseOpt>(nullptr);
   OptionForm->UserID = "U001";
   OptionForm->CompanyID = DemoCompanyID;

@@ -12,7 +12,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/support/ExpectRaises.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 #include <unistd.h>
 

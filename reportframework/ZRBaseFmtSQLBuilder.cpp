@@ -6,6 +6,7 @@
 #include "library/QxRadioGroup.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/libs/joinsmith/Joinsmith.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/DynLib.h"
@@ -19,8 +20,6 @@
 
 namespace {
 constexpr const char* AlertLogName = "ZRBASE";
-
-using TGetSQLFixed = void (*)(TfrmZRBaseFmt* layout, TZRSQLBuilder* builder, TClientDataSet* data);
 
 void ShowError(TfrmZRBaseFmt& layout, const AnsiString& text) {
   TDialogRequest request;
@@ -106,7 +105,7 @@ void TfrmZRBaseFmt::RunJoinsmith() {
     ShowError(*this, "DLL Call Error");
     return;
   }
-  auto getSQLFixed = reinterpret_cast<TGetSQLFixed>(GetProcAddress(library, "GetSQLFixed"));
+  auto getSQLFixed = reinterpret_cast<TGetSQLFixedProc>(GetProcAddress(library, "GetSQLFixed"));
   if (!getSQLFixed) {
     ShowError(*this, "Create Joinsmith Internal Error");
     FreeLibrary(library);

@@ -1,5 +1,6 @@
 #include "platform/report/ZRSQLBuilder.h"
 
+#include "platform/report/ZRRelations.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Publish.h"
 
@@ -50,6 +51,24 @@ void TZRSQLBuilder::SetBaseSQL(const AnsiString& selectPart, const AnsiString& f
   group_ = groupPart;
   where_ = wherePart;
   extra_ = extraPart;
+  // Placed fields survive a new base: the relations are read once.
+  if (RelationTables.Count() == 0) AddSuiteRelations();
+}
+
+void TZRSQLBuilder::AddSuiteRelations() {
+  for (const TRelationDef& def : SuiteRelations()) {
+    const AnsiString fromAlias = TableAliasIn(from_, def.FromTable);
+    if (fromAlias.empty()) continue;
+    const AnsiString alias = "RT" + IntToStr(RelationTables.Count());
+    const std::vector<AnsiString> keys = ColumnNames(def.KeyColumns);
+    const std::vector<AnsiString> columns = ColumnNames(def.FromColumns);
+    AnsiString condition;
+    for (size_t i = 0; i < keys.size() && i < columns.size(); ++i)
+      condition += (i == 0 ? "" : " AND ") + alias + "." + keys[i] + " = " + fromAlias + "." + columns[i];
+    TRelationTable& table = RelationTables.Add(AnsiString("$$") + def.Table, alias, def.Caption, condition);
+    for (const TRelationFieldDef& fieldDef : def.Fields)
+      table.Fields.Add(fieldDef.FieldName, fieldDef.Caption, fieldDef.Kind).TableAlias = alias;
+  }
 }
 
 bool TZRSQLBuilder::IsSQLNull() const { return Trim(select_).empty(); }

@@ -104,6 +104,8 @@ class TZRSQLBuilder : public TComponent {
 
  private:
   AnsiString UsedFieldList() const;
+  // The suite's relations of the tables the base FROM part names, aliased RT0, RT1, ...
+  void AddSuiteRelations();
 
   AnsiString select_, from_, order_, group_, where_, extra_;
 };

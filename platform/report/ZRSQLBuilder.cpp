@@ -1,5 +1,7 @@
 #include "platform/report/ZRSQLBuilder.h"
 
+#include <algorithm>
+
 #include "platform/report/ZRRelations.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Publish.h"
@@ -53,6 +55,7 @@ void TZRSQLBuilder::SetBaseSQL(const AnsiString& selectPart, const AnsiString& f
   extra_ = extraPart;
   // Placed fields survive a new base: the relations are read once.
   if (RelationTables.Count() == 0) AddSuiteRelations();
+  PlacePendingFields();
 }
 
 void TZRSQLBuilder::AddSuiteRelations() {
@@ -82,7 +85,50 @@ void TZRSQLBuilder::InitZRInfo(const AnsiString& programCode, const AnsiString& 
   CompanyID = companyID;
 }
 
-bool TZRSQLBuilder::InUse() const { return Enabled && !UsedFieldList().empty(); }
+bool TZRSQLBuilder::InUse() const { return Enabled && (!UsedFieldList().empty() || !pendingFields_.empty()); }
+
+AnsiString TZRSQLBuilder::PlacedFields() const {
+  AnsiString text;
+  for (int t = 0; t < RelationTables.Count(); ++t) {
+    const TRelationTable& table = RelationTables.Items(t);
+    for (int f = 0; f < table.Fields.Count(); ++f) {
+      const TFieldProp& field = table.Fields.Items(f);
+      if (field.Used) text += table.Alias + "." + field.FieldName + "=" + field.ComponentName + ";";
+    }
+  }
+  return text + pendingFields_;
+}
+
+void TZRSQLBuilder::SetPlacedFields(const AnsiString& text) {
+  pendingFields_ = text;
+  if (RelationTables.Count() > 0) PlacePendingFields();
+}
+
+void TZRSQLBuilder::PlacePendingFields() {
+  const AnsiString text = pendingFields_;
+  pendingFields_.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(';', start), text.size());
+    const AnsiString item = text.substr(start, end - start);
+    start = end + 1;
+    const size_t point = item.find('.');
+    const size_t equals = item.find('=');
+    if (point == AnsiString::npos || equals == AnsiString::npos || equals < point) continue;
+    const AnsiString alias = Trim(item.substr(0, point));
+    const AnsiString fieldName = Trim(item.substr(point + 1, equals - point - 1));
+    for (int t = 0; t < RelationTables.Count(); ++t) {
+      TRelationTable& table = RelationTables.Items(t);
+      if (!SameText(table.Alias, alias)) continue;
+      for (int f = 0; f < table.Fields.Count(); ++f) {
+        TFieldProp& field = table.Fields.Items(f);
+        if (!SameText(field.FieldName, fieldName)) continue;
+        field.Used = true;
+        field.ComponentName = Trim(item.substr(equals + 1));
+      }
+    }
+  }
+}
 
 AnsiString TZRSQLBuilder::UsedFieldList() const {
   AnsiString list;
@@ -126,5 +172,6 @@ AnsiString TZRSQLBuilder::GetExtendedOrder() const { return Trim(order_); }
 void RegisterZRSQLBuilderClasses() {
   Publish<TZRSQLBuilder>()
       .Property("Enabled", &TZRSQLBuilder::Enabled, true)
-      .Property("MaxComponentNum", &TZRSQLBuilder::MaxComponentNum, 0);
+      .Property("MaxComponentNum", &TZRSQLBuilder::MaxComponentNum, 0)
+      .Property("PlacedFields", &TZRSQLBuilder::PlacedFields, &TZRSQLBuilder::SetPlacedFields, AnsiString());
 }

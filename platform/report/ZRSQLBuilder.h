@@ -80,6 +80,10 @@ class TZRSQLBuilder : public TComponent {
                   const AnsiString& companyDB, const AnsiString& companyID);
   // Enabled, with at least one placed field.
   bool InUse() const;
+  // The placed fields as stored with a layout: "<alias>.<field>=<component>;" each. Fields read before the
+  // relations are known are placed when a base SQL brings them.
+  AnsiString PlacedFields() const;
+  void SetPlacedFields(const AnsiString& text);
 
   AnsiString BaseSelect() const { return select_; }
   AnsiString BaseJoin() const { return from_; }
@@ -106,6 +110,9 @@ class TZRSQLBuilder : public TComponent {
   AnsiString UsedFieldList() const;
   // The suite's relations of the tables the base FROM part names, aliased RT0, RT1, ...
   void AddSuiteRelations();
+  void PlacePendingFields();
+
+  AnsiString pendingFields_;
 
   AnsiString select_, from_, order_, group_, where_, extra_;
 };

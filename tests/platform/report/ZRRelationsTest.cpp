@@ -4,6 +4,7 @@
 
 #include "platform/report/ZRRelations.h"
 #include "platform/report/ZRSQLBuilder.h"
+#include "platform/toolkit/TypInfo.h"
 
 TEST(ZRRelationsTest, TheAliasOfATableIsTheNameAfterItsFirstOccurrence) {
   struct TCase {
@@ -46,4 +47,28 @@ TEST(ZRRelationsTest, TheBuilderOffersTheRelationsOfTheNamedTablesUnderTheirAlia
   builder.SetBaseSQL("SELECT MOCTA.TA001 ", " FROM $$MOCTA AS M ", false, "", "", "", "");
   EXPECT_EQ(builder.RelationTables.Count(), count);
   EXPECT_TRUE(builder.RelationTables.Items(0).Fields.Items(0).Used);
+}
+
+TEST(ZRRelationsTest, PlacedFieldsReadWithAStoredLayoutArePlacedWhenTheBaseSQLComes) {
+  const AnsiString from = " FROM $$MOCTA AS MOCTA ";
+  TZRSQLBuilder designed(nullptr);
+  designed.SetBaseSQL("SELECT MOCTA.TA001 ", from, true, "", "", "", "");
+  TFieldProp* supplier = nullptr;
+  for (int t = 0; t < designed.RelationTables.Count(); ++t)
+    if (designed.RelationTables.Items(t).TableName == "$$PURMA")
+      supplier = &designed.RelationTables.Items(t).Fields.Items(1);
+  ASSERT_TRUE(supplier);
+  supplier->Used = true;
+  supplier->ComponentName = "ExTxtMA0030";
+  const Variant stored = GetPropValue(&designed, "PlacedFields");
+  EXPECT_EQ(stored.AsString(), supplier->TableAlias + ".MA003=ExTxtMA0030;");
+
+  TZRSQLBuilder loaded(nullptr);
+  // Items that name no relation field are dropped.
+  SetPropValue(&loaded, "PlacedFields", Variant(stored.AsString() + "RT99.MA003=x;garbage;RT0.NOSUCH=y;"));
+  EXPECT_TRUE(loaded.InUse());
+  loaded.SetBaseSQL("SELECT MOCTA.TA001 ", from, false, "", "", "", "");
+  EXPECT_EQ(loaded.PlacedFields(), stored.AsString());
+  EXPECT_EQ(loaded.GetExtendedSelect(), "SELECT MOCTA.TA001, " + supplier->GetAsField() + " ");
+  EXPECT_EQ(loaded.RelationTables.FindFieldByComName("ExTxtMA0030")->FieldName, "MA003");
 }

@@ -212,3 +212,17 @@ TEST_F(ZRBaseFmtSQLBuilderTest, AMissingOrForeignRelationLibraryIsReportedAndThe
     EXPECT_TRUE(Contains(TRunLayout::Opened[0], "LEFT JOIN $$PURMA RT")) << TRunLayout::Opened[0];
   }
 }
+
+TEST_F(ZRBaseFmtSQLBuilderTest, AnExtensionJoiningATableOutsideTheCompanyIsNotTaken) {
+  ASSERT_TRUE(SignIn());
+  auto* layout = static_cast<TfrmZRBaseFmt*>(TBuilderLayout::StaticClass()->Create(Form));
+  const AnsiString sql = "Select A.TA001 From $$MOCTA MOCTA Where TA001 = '5101' ";
+  layout->SetBaseSQL("Select A.TA001 ", " From $$MOCTA MOCTA ", false, "", "", " Where TA001 = '5101' ", "");
+  for (const char* table : {"$$CMSMQ", "sqlite_master", "krsys.SYSUSER"}) {
+    layout->SQLReBuilder->RelationTables.Items(0).TableName = table;
+    Variant extended;
+    layout->ApplyExtendedSQL(Variant(sql), extended);
+    EXPECT_EQ(Contains(extended.AsString(), table), AnsiString(table) == "$$CMSMQ") << extended.AsString();
+  }
+  layout->Free();
+}

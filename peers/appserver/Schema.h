@@ -27,6 +27,8 @@
 //   WARRANT stored layouts: NT001 layout class, NT002 layout name (20),
 //          NT003 version text, NT004 layout text, NT005 size in KB,
 //          NT006 option values, NT007 and NT008 the lock (user, time).
+//   DOCMA  shipping-mark pictures: MA001 mark text, MA002 file type,
+//          MA003 the bytes in base64 (MarkDocuments.h).
 // Users and rights (company tables): ADMMF users (MF001 id, MF002 name,
 // MF004 group, MF005 'Y' for a super user), ADMRT program rights (RT001
 // user id or group id, RT002 program code or '*', RT003 the flags

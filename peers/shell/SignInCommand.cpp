@@ -7,6 +7,7 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellDocumentSession.h"
 #include "peers/shell/ShellSignIn.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
@@ -56,6 +57,8 @@ int RunSignIn(const TSignInOptions& options, std::ostream& out, std::ostream& er
     err << "harnor-shell: sign-in refused for " << user << " in " << company << " (" << companyDB << ")\n";
     return 1;
   }
+
+  const TShellDocumentSession documents(user, company, companyDB);
 
   TModuleLoader loader;
   if (!loader.Load(options.Module)) {

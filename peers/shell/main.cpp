@@ -6,6 +6,7 @@
 
 #include "peers/shell/InProcessServer.h"
 #include "peers/shell/ProbeCommand.h"
+#include "peers/shell/ShellDocumentSession.h"
 #include "peers/shell/SignInCommand.h"
 #include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
@@ -39,7 +40,7 @@ bool TakeSignInFlag(const std::string& flag, const std::string& value, Options& 
 
 int main(int argc, char** argv) {
   InstallInProcessServerLoader();
-  RegisterOfficeServers();
+  RegisterOfficeServers(CurrentDocumentSession);
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "probe") {

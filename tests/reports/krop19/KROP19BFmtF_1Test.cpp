@@ -32,6 +32,7 @@
 #include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
@@ -45,6 +46,8 @@ class KROP19BFmtF_1Test : public LogFoldersTest {
     demo_ = DemoSettings(TStorageUnderTest::Sqlite, reason);
     ASSERT_TRUE(demo_) << reason;
     RegisterAppServer(*demo_);
+    // The form's sign-in is refused unless its user proved who they are.
+    ASSERT_TRUE(SignInInProcessServer(TestUser("U001"), reason)) << reason;
     SetSuiteValue("ClientPath", "C:\\Client\\");
     std::filesystem::create_directories(root_ + "/c/Client");
     std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary) << "[Server Information]\r\n"

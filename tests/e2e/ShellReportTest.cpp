@@ -3,6 +3,7 @@
 // appserverd on loopback.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/ShellRun.h"
@@ -16,8 +17,11 @@ bool Has(const std::string& output, const std::string& part) { return output.fin
 class ShellReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ::testing::TempDir() + "report-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const TRun made = RunCommand("rm -rf " + folder_ + " && " + MAKE_ENVIRONMENT + " " + folder_ + " " + BUILD_DIR);
+    // A folder of this run's own: other checkouts run the same tests on this machine.
+    std::string folder = ::testing::TempDir() + "report-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    folder_ = folder;
+    const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
     harnor_ = folder_ + "/drives/c/Harnor";
@@ -33,6 +37,10 @@ class ShellReportTest : public ::testing::Test {
   // The work orders are gone from the company's database, so reading them fails inside the server.
   void DropWorkOrders() const {
     ASSERT_EQ(RunCommand("sqlite3 " + harnor_ + "/Server/Data/RJDEMO.db 'DROP TABLE MOCTA'").ExitCode, 0);
+  }
+
+  void TearDown() override {
+    if (!folder_.empty()) RunCommand("rm -rf " + folder_);
   }
 
   std::string folder_, environment_, harnor_;
@@ -106,7 +114,7 @@ TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {
 TEST_F(ShellReportTest, AnExportByTheHostWritesOneFileAPageAndNamesThem) {
   ASSERT_EQ(RunCommand("mkdir -p " + harnor_ + "/out").ExitCode, 0);
   const auto arguments = [](const char* name) {
-    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' --answers OK 5101";
+    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' 5101";
   };
   const TRun inProcess = RunCommand(Shell("export", arguments("local")));
   const TRun loopback = OverLoopback("export", arguments("remote"));

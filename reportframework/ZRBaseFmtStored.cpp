@@ -23,6 +23,9 @@ constexpr const char* NewLayout = "<NEW>";
 constexpr const char* LanguageSection = "TfrmZRBaseFmt";
 constexpr const char* AlertLogName = "ZRBASE";
 constexpr int DefaultLayoutNameLength = 20;
+// The declared length of WARRANT.NT002, from the company's own column
+// catalogue, which the server keeps on every storage.
+constexpr const char* NameLengthQuery = "select CC003 from $$ADMCC where CC001 = 'WARRANT' AND CC002 = 'NT002'";
 
 // The server's arrays travel as wide text decoded from the GB code page.
 Variant AsServerText(const Variant& value) { return QXStrToWideString(value, 936); }
@@ -303,6 +306,23 @@ bool TfrmZRBaseFmt::AskLayoutName(AnsiString& name, const AnsiString& caption, c
 }
 
 AnsiString TfrmZRBaseFmt::GetLayoutClassName() const { return ClassName(); }
+
+void TfrmZRBaseFmt::ReadLayoutNameMaxLength() {
+  Variant answer;
+  try {
+    RunNamedQuery("SimpleSql", VarArrayOf({Variant(NameLengthQuery), Variant("length")}), answer);
+  } catch (const Exception& e) {
+    WriteToAlertFile(AlertLogName, "The length of the layout names was not read: " + e.Message, "D");
+    answer = Variant();
+  }
+  LayoutNameMaxLength = 0;
+  if (answer.IsArray() && answer.HighBound() >= answer.LowBound()) {
+    const Variant& row = answer[answer.LowBound()];
+    if (row.IsArray() && row.HighBound() >= row.LowBound())
+      LayoutNameMaxLength = StrToIntDef(row[row.LowBound()].AsString(), 0);
+  }
+  if (LayoutNameMaxLength <= 0) LayoutNameMaxLength = DefaultLayoutNameLength;
+}
 
 void TfrmZRBaseFmt::DreamDesigner1LoadChanges(TObject*, bool& handled) {
   try {

@@ -29,6 +29,8 @@
 //          NT006 option values, NT007 and NT008 the lock (user, time).
 //   DOCMA  shipping-mark pictures: MA001 mark text, MA002 file type,
 //          MA003 the bytes in base64 (MarkDocuments.h).
+//   ADMCC  column catalogue: CC001 table, CC002 column, CC003 the declared
+//          length of every text column of the company tables.
 // Users and rights (company tables): ADMMF users (MF001 id, MF002 name,
 // MF004 group, MF005 'Y' for a super user), ADMRT program rights (RT001
 // user id or group id, RT002 program code or '*', RT003 the flags
@@ -75,6 +77,9 @@ struct TTableDef {
   std::vector<TColumnDef> Columns;
   std::vector<AnsiString> Key;
   std::vector<std::vector<AnsiString>> Indexes;
+  // The schema writes the rows itself when it creates the table (the column
+  // catalogue): they are no company data.
+  bool SchemaRows = false;
 
   const TColumnDef* FindColumn(const AnsiString& name) const;  // without regard to case
 };

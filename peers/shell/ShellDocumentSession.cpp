@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/data/SocketConnection.h"
+#include "platform/runtime/CodePage.h"
 #include "platform/runtime/IniFiles.h"
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/StrUtils.h"
@@ -44,20 +45,21 @@ TShellDocumentSession::~TShellDocumentSession() {
 bool TShellDocumentSession::Connected(AnsiString& user, Variant& appServer) {
   if (refused_) return false;
   if (server_.IsEmpty()) {
+    // One attempt per session: a server that cannot be reached or refuses
+    // the user leaves every mark to print as its text.
+    refused_ = true;
     try {
       Variant server = ProfileServer();
-      const Variant signIn =
-          VarArrayOf({Variant("KROP19"), Variant(user_), Variant(company_), Variant(companyDB_), Variant("DOCMA")});
-      if (!server.Call("Connect", {signIn}).AsBoolean()) {
-        refused_ = true;
-        return false;
-      }
+      const Variant signIn = VarArrayOf({Variant("KROP19"), Variant(Utf8ToWide(user_)), Variant(Utf8ToWide(company_)),
+                                         Variant(Utf8ToWide(companyDB_)), Variant("DOCMA")});
+      if (!server.Call("Connect", {signIn}).AsBoolean()) return false;
       server_ = server;
     } catch (const std::exception&) {
-      return false;  // tried again at the next mark
+      return false;
     }
+    refused_ = false;
   }
-  user = user_;
+  user = ConvertCodePage(user_, CP_UTF8, CP_ACP);
   appServer = server_;
   return true;
 }

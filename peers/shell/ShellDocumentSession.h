@@ -7,7 +7,8 @@
 
 class TShellDocumentSession {
  public:
-  // Becomes the current session while it lives.
+  // Becomes the current session while it lives; the texts in UTF-8, as the
+  // shell's command line and settings give them.
   TShellDocumentSession(AnsiString user, AnsiString company, AnsiString companyDB);
   ~TShellDocumentSession();
   TShellDocumentSession(const TShellDocumentSession&) = delete;
@@ -19,7 +20,7 @@ class TShellDocumentSession {
 
   AnsiString user_, company_, companyDB_;
   Variant server_;
-  bool refused_ = false;
+  bool refused_ = false;  // no sign-in to be had in this session
 };
 
 // The document server's session source (DocumentServer.h): the current

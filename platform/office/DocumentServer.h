@@ -16,8 +16,9 @@
 
 inline constexpr const char* DocumentServerClass = "FenloC.FENLOClass1";
 
-// The signed-in session: its user and its connected application server
-// object; false while nobody is signed in or the server cannot be reached.
+// The signed-in session: its user (in the machine's code page) and its
+// connected application server object; false while nobody is signed in or
+// the server cannot be reached.
 using TDocumentSessionSource = std::function<bool(AnsiString& userID, Variant& appServer)>;
 
 // Registers "FenloC.FENLOClass1" with the automation layer.

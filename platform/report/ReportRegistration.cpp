@@ -6,6 +6,7 @@
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QRPreview.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
@@ -140,6 +141,7 @@ void RegisterReportClasses() {
   RegisterBands();
   RegisterControls();
   RegisterQXQRCtrlsClasses();
+  RegisterQXQRBarcodeClasses();
 }
 
 [[maybe_unused]] const bool registeredOnLoad = (RegisterReportClasses(), true);

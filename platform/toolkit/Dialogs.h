@@ -10,3 +10,9 @@
 int MessageDlg(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext = 0);
 // A plain dialog with an OK button, captioned with the application's title.
 void ShowMessage(const AnsiString& text);
+
+// A modal input box: a form captioned caption with the label "lblPrompt"
+// showing prompt, the edit "edtValue" holding value and the buttons "btnOK"
+// and "btnCancel". True with the edit's text in value when the form ends
+// with mrOk; false, value unchanged, otherwise.
+bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value);

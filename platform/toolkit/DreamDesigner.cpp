@@ -178,24 +178,21 @@ void TDreamDesigner::Select(TControl* control) {
   Require(daSelect);
   if (!IsDesignable(control)) throw EInvalidOperation("The control cannot be designed");
   selection_.assign(1, control);
-  ShowProperty();
+  OnShowProperty(this, control);
 }
 
 void TDreamDesigner::AddToSelection(TControl* control) {
   Require(daSelect);
   if (!IsDesignable(control)) throw EInvalidOperation("The control cannot be designed");
   if (!IsSelected(control)) selection_.push_back(control);
-  ShowProperty();
+  // The inspector shows the control selected last.
+  OnShowProperty(this, control);
 }
 
 void TDreamDesigner::ClearSelection() { selection_.clear(); }
 
 bool TDreamDesigner::IsSelected(const TControl* control) const {
   return std::find(selection_.begin(), selection_.end(), control) != selection_.end();
-}
-
-void TDreamDesigner::ShowProperty() {
-  if (selection_.size() == 1) OnShowProperty(this, selection_.front());
 }
 
 void TDreamDesigner::MoveSelection(int dx, int dy) {
@@ -336,7 +333,7 @@ bool TDreamDesigner::ExecuteScaleDialog(int& percent) {
 void TDreamDesigner::ShowObjectInspector() {
   Require(daShowInspector);
   inspectorVisible_ = true;
-  ShowProperty();
+  if (!selection_.empty()) OnShowProperty(this, selection_.back());
 }
 
 std::vector<AnsiString> TDreamDesigner::PropertyNames() const {

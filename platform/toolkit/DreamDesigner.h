@@ -82,7 +82,7 @@ class TDreamDesigner : public TComponent {
   void RefreshFieldList();
 
   // Selection; each raises EInvalidOperation while the designer is off or
-  // the action is not allowed.
+  // the action is not allowed. OnShowProperty tells of the control selected.
   void Select(TControl* control);
   void AddToSelection(TControl* control);
   void ClearSelection();
@@ -142,7 +142,6 @@ class TDreamDesigner : public TComponent {
   void Require(TDreamAction action) const;
   void RequireSelection(TDreamAction action) const;
   bool IsDesignable(const TControl* control) const;
-  void ShowProperty();
 
   bool active_ = false;
   bool inspectorVisible_ = false;

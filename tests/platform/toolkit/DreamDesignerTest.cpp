@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/DreamDesigner.h"
+#include "platform/toolkit/DreamDesignerScript.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -191,6 +193,24 @@ TEST_F(DreamDesignerTest, DialogsAnswerThroughTheDriver) {
   EXPECT_EQ(percent, 150);
   driver.OnModal = [](TForm& dialog) { dialog.SetModalResult(mrCancel); };
   EXPECT_FALSE(designer_->ExecuteScaleDialog(percent));
+}
+
+TEST_F(DreamDesignerTest, AScriptIsTheUsersStepsWithAPictureAfterEach) {
+  char folder[] = "/tmp/dreamdesignerXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  RunDesignerScript(*designer_, "select:lblFirst; move:8,0; set:Caption=Order no.; drag:fields#lblSecond,pnlBand,30,40",
+                    folder);
+  EXPECT_EQ(first_->Left(), 24);
+  EXPECT_EQ(first_->Caption(), "Order no.");
+  ASSERT_EQ(drops_.size(), 1u);
+  EXPECT_EQ(drops_[0].Source, designer_->FieldList());
+  EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/step-4.png"));
+  std::filesystem::remove_all(folder);
+
+  ExpectRaises<EInvalidOperation>([&] { RunDesignerStep(*designer_, "drag:fields#lblSecond,pnlBand,30,0"); },
+                                  "The drop was refused: drag:fields#lblSecond,pnlBand,30,0");
+  ExpectRaises<EInvalidOperation>([&] { RunDesignerStep(*designer_, "twirl:3"); },
+                                  "Designer step not understood: twirl:3");
 }
 
 }  // namespace

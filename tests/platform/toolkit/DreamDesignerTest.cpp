@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
+#include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/ControlMessages.h"
@@ -31,6 +31,7 @@ class DreamDesignerTest : public ::testing::Test {
   void SetUp() override {
     form_ = New<TForm>(nullptr);
     form_->SetName("frmDesigned");
+    form_->SetBounds(0, 0, 640, 360);
     band_ = AddControl<TPanel>("pnlBand", form_, 0, 100, 600, 200);
     first_ = AddControl<TLabel>("lblFirst", band_, 16, 16, 80, 16);
     second_ = AddControl<TLabel>("lblSecond", band_, 40, 48, 120, 24);
@@ -196,16 +197,16 @@ TEST_F(DreamDesignerTest, DialogsAnswerThroughTheDriver) {
 }
 
 TEST_F(DreamDesignerTest, AScriptIsTheUsersStepsWithAPictureAfterEach) {
-  char folder[] = "/tmp/dreamdesignerXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  // A folder of this test's own in the process's private temporary folder.
+  const AnsiString folder = GetTempFolder() + "dreamdesigner-script";
+  ASSERT_TRUE(ForceDirectories(folder));
   RunDesignerScript(*designer_, "select:lblFirst; move:8,0; set:Caption=Order no.; drag:fields#lblSecond,pnlBand,30,40",
                     folder);
   EXPECT_EQ(first_->Left(), 24);
   EXPECT_EQ(first_->Caption(), "Order no.");
   ASSERT_EQ(drops_.size(), 1u);
   EXPECT_EQ(drops_[0].Source, designer_->FieldList());
-  EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/step-4.png"));
-  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(FileExists(folder + "/step-4.png"));
 
   ExpectRaises<EInvalidOperation>([&] { RunDesignerStep(*designer_, "drag:fields#lblSecond,pnlBand,30,0"); },
                                   "The drop was refused: drag:fields#lblSecond,pnlBand,30,0");

@@ -1,0 +1,94 @@
+// A whole design session as a user runs it: the option form opens the
+// layout in design mode, a label is moved and re-captioned, the layout is
+// saved under a name, the hot key ends the session, and the next run prints
+// the change.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/report/QRCtrls.h"
+#include "platform/report/QRDisplayList.h"
+#include "platform/report/QRPrinter.h"
+#include "platform/report/QuickRep.h"
+#include "platform/toolkit/DreamDesigner.h"
+#include "platform/toolkit/DreamDesignerScript.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/StdCtrls.h"
+#include "tests/reportframework/OptionFormFixture.h"
+
+class TDesignSessionLayout : public TRunLayout {
+  KR_CLASS(TDesignSessionLayout, TRunLayout)
+
+ public:
+  using TRunLayout::TRunLayout;
+};
+
+KR_IMPLEMENT_CLASS(TDesignSessionLayout)
+
+namespace {
+
+constexpr const char* OrdersSql = "SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101' ORDER BY TA002";
+
+class DesignSessionTest : public OptionFormTest {
+ protected:
+  void SetUp() override {
+    OptionFormTest::SetUp();
+    ASSERT_TRUE(SignIn());
+    Form->SetFormatClass(TDesignSessionLayout::StaticClass());
+    Driver.OnModal = [this](TForm& form) {
+      if (auto* edit = As<TEdit>(form.FindComponent("edtValue"))) {
+        edit->SetText(LayoutName);
+        form.SetModalResult(mrOk);
+      }
+    };
+  }
+
+  // The texts of the first page of a run with the stored layout name, with their left edges.
+  std::vector<std::pair<AnsiString, double>> PrintedTexts(const AnsiString& name) {
+    Form->cboFormStyleName->SetText(name);
+    TfrmZRBaseFmt* layout = nullptr;
+    EXPECT_EQ(Form->CreateFormatForm(Variant(OrdersSql), layout), 1);
+    std::vector<std::pair<AnsiString, double>> texts;
+    if (!layout) return texts;
+    EXPECT_TRUE(layout->PrepareReport());
+    for (const TQRCommand& command : layout->QuickRep1->QRPrinter()->Page(1).Commands)
+      if (command.Kind == qcText) texts.emplace_back(command.Text, command.X);
+    layout->Free();
+    return texts;
+  }
+
+  AnsiString LayoutName = "设计稿";
+};
+
+TEST_F(DesignSessionTest, AMovedAndRecaptionedLabelIsSavedAndTheHotKeyEndsTheSession) {
+  const auto before = PrintedTexts("<New>");
+  ASSERT_FALSE(before.empty());
+
+  Form->cboFormStyleName->SetText("<New>");
+  Form->OpenDesignForm();
+  TfrmZRBaseFmt* layout = Form->DesignForm;
+  ASSERT_NE(layout, nullptr);
+  TDreamDesigner* designer = layout->DreamDesigner1;
+  EXPECT_TRUE(designer->Active());
+  EXPECT_EQ(layout->WindowState(), wsMaximized);
+  EXPECT_FALSE(Form->Enabled());
+
+  Driver.DialogAnswer = mrYes;
+  RunDesignerScript(*designer, "select:lblTitle; move:296,0; set:Caption=生产工单; menu:nuSave");
+  EXPECT_TRUE(layout->SaveReported);
+  EXPECT_EQ(layout->LayoutName, LayoutName);
+
+  // Leaving asks once more whether to save; the layout is saved already.
+  Driver.DialogAnswer = mrNo;
+  RunDesignerStep(*designer, "key:Ctrl+F12");
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_TRUE(Form->Enabled());
+  Application->ProcessMessages();
+
+  const auto after = PrintedTexts(LayoutName);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0].first, "生产工单");
+  EXPECT_GT(after[0].second, before[0].second);
+}
+
+}  // namespace

@@ -67,7 +67,6 @@ bool Contains(const AnsiString& text, const AnsiString& part) {
   return !part.empty() && UpperCase(text).find(part) != AnsiString::npos;
 }
 
-
 }  // namespace
 
 void TfrmZRBaseFmt::SetDesignMode(bool active) {

@@ -2,6 +2,7 @@
 // from the client profile and opened in-process or over the socket, and the
 // server-side program library a report can run.
 #include "frame/BaseGeneF.h"
+#include "frame/QXDownLoadNewFileU.h"
 #include "library/CodeConverter.h"
 #include "library/DravelloINI.h"
 #include "library/LibStrs.h"
@@ -19,9 +20,22 @@ namespace {
 // for ".DLL", as it does for the report module itself.
 AnsiString ServerLibraryName(const AnsiString& programCode) { return programCode + "S.so"; }
 
-// The library as the configured folder holds it: no newer copy is fetched
-// here, so nothing downloaded is ever loaded by this unit.
-bool RefreshServerLibrary(const AnsiString& libraryPath) { return FileExists(libraryPath); }
+// Brings the library up to the host's description of it (a newer copy is
+// downloaded when the download is allowed); a library that is not there
+// afterwards cannot be run, whatever the download answered.
+bool RefreshServerLibrary(TfrmBaseGene* form, const AnsiString& libraryPath) {
+  AnsiString description;
+  if (form && form->HostApp.AsDispatch()) {
+    try {
+      Variant names = VarArrayOf({Variant(LowerCase(ExtractFileName(libraryPath)))});
+      description = form->HostApp.Call("GetFileList", {names}).AsString();
+    } catch (const Exception& e) {
+      form->LogErrorText(e.Message);
+    }
+  }
+  AnsiString error;
+  return DownLoadNewFile(description, libraryPath, error, true) && FileExists(libraryPath);
+}
 
 // GetSvrController answers a controller the caller frees. Its virtual
 // destructor takes the first two places of the controller's table of
@@ -86,18 +100,18 @@ bool TfrmBaseGene::ConnectAppServer() {
 }
 
 bool TfrmBaseGene::LocateServerLibrary(const AnsiString& programCode, TStrings* folders, AnsiString& libraryPath,
-                                       TfrmBaseGene*) {
+                                       TfrmBaseGene* form) {
   AnsiString fallback;
   for (int i = 0; i < folders->Count(); ++i) {
     const AnsiString folder = folders->Strings(i);
     libraryPath = folder + ServerLibraryName(programCode);
-    if (FileExists(libraryPath) && RefreshServerLibrary(libraryPath)) return true;
+    if (FileExists(libraryPath) && RefreshServerLibrary(form, libraryPath)) return true;
     if (fallback.empty() && Pos("S_PKG", UpperCase(folder)) > 0) fallback = folder;
   }
   if (folders->Count() == 0) return false;
   if (fallback.empty()) fallback = folders->Strings(0);
   libraryPath = fallback + ServerLibraryName(programCode);
-  return RefreshServerLibrary(libraryPath);
+  return RefreshServerLibrary(form, libraryPath);
 }
 
 bool TfrmBaseGene::ExecuteServerProgram(const AnsiString& command, const AnsiString& programCode,

@@ -13,6 +13,7 @@
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QRProgress.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/DreamDesigner.h"
@@ -49,20 +50,7 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
   StrTransCode(DataChangeType, Variant(value), converted);
   value = converted.AsString();
 }
-void TfrmZRBaseFmt::GetOptionValues(AnsiString& text) { text.clear(); }
 void TfrmZRBaseFmt::BeforeDesign() {}
-bool TfrmZRBaseFmt::CheckBaseSQL(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                                 const AnsiString&, const AnsiString&) {
-  return false;
-}
-bool TfrmZRBaseFmt::IsSQLNull() { return true; }
-void TfrmZRBaseFmt::SetBaseSQL(const AnsiString&, const AnsiString&, bool, const AnsiString&, const AnsiString&,
-                               const AnsiString&, const AnsiString&) {}
-void TfrmZRBaseFmt::InitZRInfo(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                               const AnsiString&) {}
-void TfrmZRBaseFmt::RunJoinsmith() {}
-void TfrmZRBaseFmt::GetDBFieldList(TComponent*, AnsiString& text) { text.clear(); }
-void TfrmZRBaseFmt::ApplyExtendedSQL(const Variant& sql, Variant& extended) { extended = sql; }
 
 void TfrmZRBaseFmt::PreviewReport() {
   if (!PrepareReport()) return;
@@ -256,6 +244,7 @@ void RegisterZRBaseFmtFClasses() {
       .Field("PopupMenu1", &TfrmZRBaseFmt::PopupMenu1)
       .Field("DreamDesigner1", &TfrmZRBaseFmt::DreamDesigner1)
       .Field("memoChCapital", &TfrmZRBaseFmt::memoChCapital)
+      .Field("SQLReBuilder", &TfrmZRBaseFmt::SQLReBuilder)
       .Method<&TfrmZRBaseFmt::FormCreate>("FormCreate")
       .Method<&TfrmZRBaseFmt::FormDestroy>("FormDestroy")
       .Method<&TfrmZRBaseFmt::FormClose>("FormClose")

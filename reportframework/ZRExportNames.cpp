@@ -14,8 +14,9 @@ bool IsSafeExportPrefix(const AnsiString& prefix) {
   for (;;) {
     size_t separator = prefix.find_first_of("\\/", start);
     AnsiString part = prefix.substr(start, separator == AnsiString::npos ? AnsiString::npos : separator - start);
-    if (separator == AnsiString::npos) return IsPlainName(part);
     if (part == "..") return false;
+    // A prefix may name a folder alone: the page numbers are then the file names.
+    if (separator == AnsiString::npos) return part.find(':') == AnsiString::npos;
     start = separator + 1;
   }
 }

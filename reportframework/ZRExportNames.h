@@ -8,8 +8,8 @@ using TDateTime = double;
 // A name that can stand as one folder or file name: not empty, no "\", "/"
 // or ":", and not "." or "..". User ids become folder names only when they pass.
 bool IsPlainName(const AnsiString& name);
-// A prefix of export files: a file-name part that is a plain name, after a
-// folder that never climbs with "..".
+// A prefix of export files: a folder that never climbs with "..", and a
+// file-name part (empty for a folder alone) without a drive.
 bool IsSafeExportPrefix(const AnsiString& prefix);
 
 // Prefix + page, the page zero-padded to the digits of pageCount.

@@ -13,6 +13,7 @@
 #include "peers/shell/PrintingUIDriver.h"
 #include "peers/shell/ShellSignIn.h"
 #include "platform/automation/ComObj.h"
+#include "platform/office/OfficeServers.h"
 #include "platform/runtime/CodePage.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   if (!user.empty() && (!ReadSignInPassword(settings, "Stand-alone", "StandAlonePassword", password, why) ||
                         !SignInShellUser({user, password}, why)))
     std::cout << "sign-in refused for " << user << ": " << ConvertCodePage(why, CP_ACP, CP_UTF8) << "\n";
+  RegisterOfficeServers();
   TPrintingUIDriver dialogs(std::cout, answers);
   SetUIDriver(&dialogs);
 

@@ -8,6 +8,7 @@
 #include "platform/report/QuickRep.h"
 #include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/PublishControls.h"
@@ -142,6 +143,7 @@ void RegisterReportClasses() {
   RegisterControls();
   RegisterQXQRCtrlsClasses();
   RegisterQXQRBarcodeClasses();
+  RegisterZRSQLBuilderClasses();
 }
 
 [[maybe_unused]] const bool registeredOnLoad = (RegisterReportClasses(), true);

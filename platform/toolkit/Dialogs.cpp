@@ -33,35 +33,34 @@ void ShowMessage(const AnsiString& text) { MessageDlg(text, mtCustom, {mbOK}); }
 
 bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) {
   TForm* form = New<TForm>(nullptr);
-  form->SetCaption(caption);
-  form->SetBounds(0, 0, 300, 130);
-  auto* label = New<TLabel>(form);
-  label->SetName("lblPrompt");
-  label->SetParent(form);
-  label->SetBounds(8, 8, 280, 16);
-  label->SetCaption(prompt);
-  auto* edit = New<TEdit>(form);
-  edit->SetName("edtValue");
-  edit->SetParent(form);
-  edit->SetBounds(8, 28, 280, 21);
-  edit->SetText(value);
-  const std::pair<const char*, TModalResult> buttons[] = {{"btnOK", mrOk}, {"btnCancel", mrCancel}};
-  int left = 132;
-  for (const auto& [name, result] : buttons) {
-    auto* button = New<TButton>(form);
-    button->SetName(name);
-    button->SetParent(form);
-    button->SetBounds(left, 64, 75, 25);
-    button->SetCaption(result == mrOk ? "OK" : "Cancel");
-    button->ModalResult = result;
-    button->Default = result == mrOk;
-    button->Cancel = result == mrCancel;
-    left += 80;
-  }
   bool confirmed = false;
   try {
-    confirmed = form->ShowModal() == mrOk;
-    if (confirmed) value = edit->Text();
+    form->SetName("frmInputQuery");
+    form->SetCaption(caption);
+    auto* label = New<TLabel>(form);
+    label->SetName("lblPrompt");
+    label->SetParent(form);
+    label->SetCaption(prompt);
+    auto* edit = New<TEdit>(form);
+    edit->SetName("edtValue");
+    edit->SetParent(form);
+    edit->SetText(value);
+    auto* ok = New<TButton>(form);
+    ok->SetName("btnOK");
+    ok->SetParent(form);
+    ok->SetCaption("OK");
+    ok->ModalResult = mrOk;
+    ok->Default = true;
+    auto* cancel = New<TButton>(form);
+    cancel->SetName("btnCancel");
+    cancel->SetParent(form);
+    cancel->SetCaption("Cancel");
+    cancel->ModalResult = mrCancel;
+    cancel->Cancel = true;
+    if (form->ShowModal() == mrOk) {
+      value = edit->Text();
+      confirmed = true;
+    }
   } catch (...) {
     form->Free();
     throw;

@@ -10,9 +10,6 @@
 int MessageDlg(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext = 0);
 // A plain dialog with an OK button, captioned with the application's title.
 void ShowMessage(const AnsiString& text);
-
-// A modal input box: a form captioned caption with the label "lblPrompt"
-// showing prompt, the edit "edtValue" holding value and the buttons "btnOK"
-// and "btnCancel". True with the edit's text in value when the form ends
-// with mrOk; false, value unchanged, otherwise.
+// A modal input box (frmInputQuery: lblPrompt, edtValue, btnOK, btnCancel)
+// showing value; true with the text typed when the user confirms with OK.
 bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value);

@@ -49,7 +49,7 @@ class TUIDriver {
 
 class TDefaultUIDriver : public TUIDriver {
  public:
-  void RunModal(TForm& form) override;                       // mrCancel
+  void RunModal(TForm& form) override;                        // mrCancel
   int MessageDialog(const TDialogRequest& request) override;  // the default button
 };
 
@@ -69,9 +69,11 @@ class TScriptedUIDriver : public TDefaultUIDriver {
   void RunModal(TForm& form) override;
   int MessageDialog(const TDialogRequest& request) override;
 
- private:
+ protected:
+  // Takes the next answer; false when the script is used up.
   bool Next(AnsiString& answer);
 
+ private:
   std::deque<AnsiString> answers_;
 };
 

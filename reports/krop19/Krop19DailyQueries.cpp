@@ -22,7 +22,9 @@ bool CodeText(const AnsiString& code, const char* const* texts, int count, AnsiS
 AnsiString DailyVoucherNameQuery() { return " SELECT MB002 \r FROM ADMMB AS ADMMB \r WHERE MB001='KROP19' "; }
 
 AnsiString DailyPlanQuery() {
-  return "SELECT TY003,TY004,TY008,TY006,TY007,TY005 FROM $$MOCTY AS MOCTY WHERE TY001=:TA001 AND TY002=:TA002";
+  // In date order, as the plan reads.
+  return "SELECT TY003,TY004,TY008,TY006,TY007,TY005 FROM $$MOCTY AS MOCTY WHERE TY001=:TA001 AND TY002=:TA002 "
+         "ORDER BY TY003";
 }
 
 AnsiString DailyMaterialLinesQuery(bool detail) {

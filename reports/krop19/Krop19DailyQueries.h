@@ -6,7 +6,7 @@
 
 // The program's voucher name (MB002 of ADMMB).
 AnsiString DailyVoucherNameQuery();
-// The order's daily plan: TY003, TY004, TY008, TY006, TY007, TY005.
+// The order's daily plan in date order: TY003, TY004, TY008, TY006, TY007, TY005.
 AnsiString DailyPlanQuery();
 // The order's material lines with every column of the report's statement;
 // without Detail no line, but all the columns.

@@ -5,6 +5,7 @@
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19SQL.h"
@@ -67,4 +68,31 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, TQRLabel* weekday, AnsiString& va
 void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value) {
   const TDateTime date = TransDateIn(value);
   value = date == 0 ? AnsiString() : DateToString(date, layout->DateType, layout->DateSeparator);
+}
+
+namespace {
+
+void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* column, const TShippingMark& mark,
+                       Variant& answer) {
+  mark.Picture->Picture()->Clear();
+  mark.Text->Lines()->Clear();
+  const AnsiString text = WorkOrderField(layout->ClientDataSet1, column);
+  const Variant request =
+      VarArrayOf({Variant(layout->UserID), Variant("R"), Variant(text), Variant("001"), Variant("")});
+  const int found = docServer.Call("CheckOut", {request, Variant::ByRef(answer)}).AsInteger();
+  mark.Text->SetEnabled(found < 0);
+  mark.Picture->SetEnabled(found >= 0);
+  if (found >= 0)
+    mark.Picture->Picture()->LoadFromFile(answer.IsArray() ? answer[answer.LowBound()].AsString() : answer.AsString());
+  else
+    StringToStrList2(text, "\r\n", mark.Text->Lines());
+}
+
+}  // namespace
+
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+                        const TShippingMark& side) {
+  Variant answer;
+  PrintShippingMark(layout, docServer, "TC056", front, answer);
+  PrintShippingMark(layout, docServer, "TC057", side, answer);
 }

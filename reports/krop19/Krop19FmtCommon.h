@@ -15,6 +15,7 @@ class TControl;
 class TDataSet;
 class TQRImage;
 class TQRLabel;
+class TQRMemo;
 
 // The work-order layouts' data: the statement goes to the provider as its
 // request; 1 with rows, 0 without (the data set closed again), -1 on any failure.
@@ -34,3 +35,14 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, TQRLabel* weekday, AnsiString& va
 void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value);
 // The text of the current record's field; empty for a field the data lacks.
 AnsiString WorkOrderField(TDataSet* data, const char* name);
+
+// One shipping mark: its picture and its text lie on the same place.
+struct TShippingMark {
+  TQRImage* Picture;
+  TQRMemo* Text;
+};
+// The front mark (TC056) and the side mark (TC057) of the current record:
+// the document server's picture when it has one, else the mark's text, one
+// line per CR LF piece.
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+                        const TShippingMark& side);

@@ -1,8 +1,11 @@
 #include "reports/krop19/Krop19Registration.h"
 
+#include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
+#include "reports/krop19/Krop19FmtF_3.h"
+#include "reports/krop19/Krop19FmtF_4.h"
 #include "reports/krop19/Krop19FmtF_5.h"
 #include "reports/krop19/Krop19FmtF_6.h"
 #include "reports/krop19/Krop19OptF.h"
@@ -12,6 +15,9 @@ void RegisterKrop19Classes() {
   RegisterKrop19OptFClasses();
   RegisterKrop19FmtF_1Classes();
   RegisterKrop19FmtF_2Classes();
+  RegisterKrop19FmtF_3Classes();
+  RegisterKrop19FmtF_4Classes();
   RegisterKrop19FmtF_5Classes();
   RegisterKrop19FmtF_6Classes();
+  RegisterKROP19BFmtF_1Classes();
 }

@@ -340,3 +340,33 @@ TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListenerTest, ACallThatWouldTakeTooMuchMemoryIsRefusedAsAWhole) {
+  Start();
+  Variant good = Working();
+  TSocket socket = SignedInSocket();
+  TWireWriter call;  // 60 KB of empty values: within the message limit, not within its memory
+  call.U32(2);
+  call.U8(static_cast<uint8_t>(TInvokeKind::Method));
+  call.Text("RunFreeSQL");
+  call.U16(1);
+  call.U8(0);
+  call.U16(varArray | varVariant);
+  call.U8(1);
+  int32_t bounds[2] = {0, 30000};
+  call.Raw(bounds, sizeof bounds);
+  for (int i = 0; i < 30000; ++i) call.U16(varEmpty);
+  ASSERT_LT(call.Data().size(), static_cast<size_t>(settings_.MaxRequestBytes));
+  ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
+  TFrameKind kind;
+  AnsiString payload;
+  ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+  EXPECT_EQ(kind, TFrameKind::ProtocolError);
+  TWireReader reason(payload);
+  EXPECT_NE(reason.Text().find("256 KB of memory"), AnsiString::npos);
+  ExpectServes(good);
+}
+
+}  // namespace

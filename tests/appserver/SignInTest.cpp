@@ -133,6 +133,15 @@ TEST_P(SignInTest, ConnectTakesOnlyTheAuthenticatedUserAndOneCompany) {
   EXPECT_THROW(switching.Get("PowerData"), EOleError);
 }
 
+TEST_P(SignInTest, AUserWithAPasswordButNotOfTheCompanyIsRefusedByConnect) {
+  SetUserPassword(*OpenServerStorage(settings_), "U009", "pass-of-U009", TestPasswordCost);
+  AnsiString refusal;
+  Variant server = TryServer({"U009", "pass-of-U009"}, refusal);
+  ASSERT_FALSE(server.IsEmpty()) << refusal;
+  EXPECT_FALSE(server.Call("Connect", {SignInParams("U009")}).AsBoolean());
+  EXPECT_THROW(server.Get("PowerData"), EOleError);
+}
+
 TEST_P(SignInTest, ThePasswordAndItsHashStayOffTheWireAndOutOfTheStorage) {
   const TUserCredentials user = TestUser("U002");
   const AnsiString verifier = Verifier("U002");

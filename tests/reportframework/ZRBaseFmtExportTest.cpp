@@ -253,7 +253,7 @@ TEST_F(ExportTest, ExportPagesRefusesNoPagesAndPrefixesThatLeaveTheirFolder) {
   Prepare(0);
   EXPECT_FALSE(layout_->ExportPages(Base("none"), 0));
   Prepare(1, 100, 100);
-  for (const char* prefix : {"..\\..\\escape", "C:\\Harnor\\Client\\..\\..\\x", "C:\\Harnor\\Client\\"})
+  for (const char* prefix : {"..\\..\\escape", "C:\\Harnor\\Client\\..\\..\\x", "C:\\Harnor\\Client\\..\\"})
     EXPECT_FALSE(layout_->ExportPages(prefix, 0)) << prefix;
   EXPECT_TRUE(FindFiles(Base(""), "*.bmp").empty());
   EXPECT_TRUE(layout_->Enabled());
@@ -396,16 +396,17 @@ TEST(ExportNames, UserIdsAndPrefixesStayInsideTheirFolders) {
     bool SafePrefix;
   };
   for (TCase c : {TCase{"DS", true, true},
-                  {"", false, false},
+                  {"", false, true},
                   {"..", false, false},
-                  {".", false, false},
+                  {".", false, true},
                   {"a\\b", false, true},
                   {"a/b", false, true},
                   {"C:", false, false},
                   {"C:\\out\\KROP", false, true},
                   {"..\\KROP", false, false},
                   {"C:\\out\\..\\KROP", false, false},
-                  {"C:\\out\\", false, false}}) {
+                  {"C:\\out\\", false, true},
+                  {"KROP", true, true}}) {
     EXPECT_EQ(IsPlainName(c.Text), c.Plain) << c.Text;
     EXPECT_EQ(IsSafeExportPrefix(c.Text), c.SafePrefix) << c.Text;
   }

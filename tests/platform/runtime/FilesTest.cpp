@@ -251,4 +251,11 @@ TEST_F(FilesTest, WritesFollowNoLinkInsideARoot) {
   EXPECT_TRUE(DeleteFile("C:\\dangling"));
 }
 
+TEST_F(FilesTest, ARootThatDoesNotExistYetIsMadeOnTheFirstWrite) {
+  AddWritableRoot(outside_ + "/later/Log/");
+  EXPECT_TRUE(ForceDirectories(outside_ + "/later/Log"));
+  EXPECT_TRUE(AppendFileBytes(outside_ + "/later/Log/today.log", "1"));
+  EXPECT_FALSE(WriteFileBytes(outside_ + "/later/elsewhere", "1"));
+}
+
 }  // namespace

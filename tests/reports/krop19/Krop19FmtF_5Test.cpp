@@ -6,6 +6,11 @@
 #include "platform/automation/AutoObject.h"
 #include "platform/automation/ComObj.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/report/QuickRep.h"
+#include "platform/runtime/Files.h"
+#include "platform/toolkit/Graphics.h"
+#include "reports/krop19/Krop19FmtF_3.h"
+#include "reports/krop19/Krop19FmtF_4.h"
 #include "reports/krop19/Krop19FmtF_5.h"
 #include "reports/krop19/Krop19FmtF_6.h"
 #include "tests/reports/krop19/WorkOrderLayoutFixture.h"
@@ -74,6 +79,63 @@ TEST_F(Krop19FmtF_5Test, ARemarkPlacedAndEnabledPrintsItsColumn) {
   EXPECT_TRUE(has(texts[0], "urgent"));
   EXPECT_TRUE(has(texts[1], "by sea"));
   layout->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// Knows one mark, "LOGO", whose picture it hands out as a file.
+class TMarkServer : public TAutoObject {
+ public:
+  explicit TMarkServer(AnsiString picture) {
+    Method("CheckOut", 2, [picture](Args& a) {
+      if (a[0][2].AsString() != "LOGO") return Variant(int32_t{-1});
+      a[1].Deref() = VarArrayOf({Variant(picture)});
+      return Variant(int32_t{0});
+    });
+  }
+};
+
+class Krop19MarksTest : public Krop19FmtF_5Test {
+ protected:
+  template <class T>
+  void ExpectMarks() {
+    auto* logo = New<TPicture>();
+    logo->Bitmap()->SetSize(40, 20);
+    const AnsiString picture = GetTempFolder() + "logo.png";
+    logo->SaveToFile(picture);
+    logo->Free();
+    RegisterAutomationClass(DocServerClass, [picture] { return new TMarkServer(picture); });
+    auto* layout = NewLayout<T>();
+    layout->ClientDataSet1->SetData(TextPacket(
+        {u"TA001", u"TA002", u"TB001", u"TB003", u"TC056", u"TC057"},
+        {{"5201", "A1", "5201", "M-01", "LOGO", "SIDE A\r\nSIDE B"}, {"5201", "B1", "5201", "M-02", "FRONT", "LOGO"}}));
+    const std::vector<TPrintedPage> pages = Pages(layout);
+    ASSERT_EQ(pages.size(), 2u);
+    // The barcode and one mark picture on each page; the other mark as text.
+    EXPECT_EQ(pages[0].Images(), 2);
+    EXPECT_TRUE(pages[0].Has("SIDE A") && pages[0].Has("SIDE B"));
+    EXPECT_FALSE(pages[0].Has("LOGO"));
+    EXPECT_EQ(pages[1].Images(), 2);
+    EXPECT_TRUE(pages[1].Has("FRONT"));
+    EXPECT_FALSE(pages[1].Has("LOGO"));
+    // Each page keeps to its paper (the upper half of the sheet on half pages).
+    const double bottom = layout->QuickRep1->PageHeightPixels();
+    for (const TQRCommand* command : pages[0].Commands) EXPECT_LE(command->Y + command->Height, bottom + 0.5);
+    layout->Free();
+  }
+};
+
+TEST_F(Krop19MarksTest, EachShippingMarkPrintsAsThePictureTheServerKnowsOrAsItsText) {
+  {
+    SCOPED_TRACE("in-house, half pages");
+    ExpectMarks<TfrmKrop19Fmt_3>();
+  }
+  {
+    SCOPED_TRACE("outsourced, full pages");
+    ExpectMarks<TfrmKrop19Fmt_4>();
+  }
 }
 
 }  // namespace

@@ -102,3 +102,17 @@ TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {
     ExpectInOrder(run.Output, {"Initialize: 0 (signed in)\n", "command 6: -1 (failed)\n", "controller freed\n"});
   }
 }
+
+TEST_F(ShellReportTest, AnExportByTheHostWritesOneFileAPageAndNamesThem) {
+  ASSERT_EQ(RunCommand("mkdir -p " + harnor_ + "/out").ExitCode, 0);
+  const auto arguments = [](const char* name) {
+    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' --answers OK 5101";
+  };
+  const TRun inProcess = RunCommand(Shell("export", arguments("local")));
+  const TRun loopback = OverLoopback("export", arguments("remote"));
+  for (const auto& [run, name] : {std::pair{inProcess, "local"}, std::pair{loopback, "remote"}}) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    ExpectInOrder(run.Output,
+                  {"command 11: 0 (done)\n", std::string("file written: ") + name, ".pdf\n", "controller freed\n"});
+  }
+}

@@ -10,6 +10,7 @@
 #include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
@@ -87,15 +88,14 @@ void TfrmZRBaseFmt::PrepareDesignSources() {
     auto* button = New<TToolButton>(DreamDesigner1);
     button->SetName(kLabelButton);
   }
-  IDesignFieldSource* fields = DesignFieldSourceOf(this);
-  if (!fields) return;
+  if (!SQLReBuilder) return;
   auto* list = As<TListView>(DreamDesigner1->FindComponent(kExtensionList));
   if (!list) {
     list = New<TListView>(DreamDesigner1);
     list->SetName(kExtensionList);
     list->ViewStyle = vsReport;
   }
-  FillExtensionFieldList(*list, *fields);
+  FillExtensionFieldList(*list, *SQLReBuilder);
 }
 
 void TfrmZRBaseFmt::BackgroundFileName(AnsiString& fileName) {
@@ -133,11 +133,10 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
     return;
   }
   if (list) {
-    IDesignFieldSource* fields = DesignFieldSourceOf(this);
     TDesignField field;
-    if (!fields || !list->Selected() ||
-        !fields->FindField(StrToIntDef(SubItem(list->Selected(), 3), -1), StrToIntDef(SubItem(list->Selected(), 4), -1),
-                           field) ||
+    if (!SQLReBuilder || !list->Selected() ||
+        !FindDesignField(*SQLReBuilder, StrToIntDef(SubItem(list->Selected(), 3), -1),
+                         StrToIntDef(SubItem(list->Selected(), 4), -1), field) ||
         !field.ComponentName.empty())
       return;
   } else if (dragged->Name() != kLabelButton) {
@@ -171,11 +170,11 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
   try {
     AnsiString name;
     if (list) {
-      IDesignFieldSource* fields = DesignFieldSourceOf(this);
       TDesignField field;
       const int table = StrToIntDef(SubItem(list->Selected(), 3), -1);
       const int index = StrToIntDef(SubItem(list->Selected(), 4), -1);
-      if (!fields || !fields->FindField(table, index, field)) throw Exception("No extension field is selected");
+      if (!SQLReBuilder || !FindDesignField(*SQLReBuilder, table, index, field))
+        throw Exception("No extension field is selected");
       if (field.Barcode) {
         DreamDesigner1->RegisterDesignClass(TQxQRDBBarcode::StaticClass());
         auto* barcode = New<TQxQRDBBarcode>(this);
@@ -192,7 +191,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
         InitNewDBText(field.DataField, field.Caption, name, text);
       }
       DesignerComponents->Add(name);
-      fields->SetFieldComponent(table, index, name);
+      SetFieldComponent(*SQLReBuilder, table, index, name);
     } else if (dragged->Name() == kLabelButton) {
       DreamDesigner1->RegisterDesignClass(TQRLabel::StaticClass());
       auto* label = New<TQRLabel>(this);
@@ -217,7 +216,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
 
 void TfrmZRBaseFmt::InitNewBarcode(const AnsiString& field, const AnsiString& caption, AnsiString& name,
                                    TQxQRDBBarcode* barcode) {
-  const int number = SQLBuilderFields()->TakeComponentNumber();
+  const int number = TakeComponentNumber();
   name = ConvertedUIText("ExBc" + WithoutPoints(field) + IntToStr(number));
   barcode->SetName(name);
   barcode->SetDataSource(dsBarCode);
@@ -234,7 +233,7 @@ void TfrmZRBaseFmt::InitNewBarcode(const AnsiString& field, const AnsiString& ca
 
 void TfrmZRBaseFmt::InitNewDBText(const AnsiString& field, const AnsiString& caption, AnsiString& name,
                                   TQXQRDBText* dbText) {
-  const int number = SQLBuilderFields()->TakeComponentNumber();
+  const int number = TakeComponentNumber();
   name = ConvertedUIText("ExTxt" + WithoutPoints(field) + IntToStr(number));
   dbText->SetName(name);
   dbText->SetDataSet(QuickRep1->DataSet());
@@ -246,8 +245,7 @@ void TfrmZRBaseFmt::InitNewDBText(const AnsiString& field, const AnsiString& cap
 }
 
 void TfrmZRBaseFmt::InitNewLabel(const AnsiString&, const AnsiString&, AnsiString& name, TQRLabel* label) {
-  IDesignFieldSource* fields = DesignFieldSourceOf(this);
-  const int number = fields ? fields->TakeComponentNumber() : NextLabelNumber();
+  const int number = TakeComponentNumber();
   name = ConvertedUIText("ExLbl" + IntToStr(number));
   label->SetName(name);
   AnsiString text;
@@ -257,27 +255,19 @@ void TfrmZRBaseFmt::InitNewLabel(const AnsiString&, const AnsiString&, AnsiStrin
   label->SetWidth(kNewWidth);
 }
 
-IDesignFieldSource* TfrmZRBaseFmt::SQLBuilderFields() {
-  IDesignFieldSource* fields = DesignFieldSourceOf(this);
-  if (!fields) throw Exception("The layout has no SQL builder");
-  return fields;
-}
-
-int TfrmZRBaseFmt::NextLabelNumber() const {
-  // Without a builder the number only has to be free among the layout's names.
-  int number = 0;
-  while (FindComponent("ExLbl" + IntToStr(number))) ++number;
-  return number;
+int TfrmZRBaseFmt::TakeComponentNumber() {
+  // The counter lives in the builder, so it is stored with the layout.
+  if (!SQLReBuilder) throw Exception("The layout has no SQL builder");
+  return SQLReBuilder->MaxComponentNum++;
 }
 
 void TfrmZRBaseFmt::DreamDesigner1DeleteComponent(TObject*, TComponent* component) {
   const int index = DesignerComponents->IndexOf(component->Name());
   if (index < 0) return;
   DesignerComponents->Delete(index);
-  IDesignFieldSource* fields = DesignFieldSourceOf(this);
   TDesignField field;
-  if (fields && fields->FindFieldByComName(component->Name(), field))
-    fields->SetFieldComponent(field.TableIndex, field.FieldIndex, AnsiString());
+  if (SQLReBuilder && FindDesignFieldByComName(*SQLReBuilder, component->Name(), field))
+    SetFieldComponent(*SQLReBuilder, field.TableIndex, field.FieldIndex, AnsiString());
 }
 
 bool TfrmZRBaseFmt::IsDesignerAdded(const TComponent* component) const {

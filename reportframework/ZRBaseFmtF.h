@@ -28,7 +28,6 @@ class TfrmBaseGene;
 class TfrmEmailSubject;
 class TfrmZRConvPic;
 class TfrmZRSendOut;
-class IDesignFieldSource;
 class TLayoutPreview;
 
 // Posted by a new layout to itself: the stored layout is applied once the
@@ -215,9 +214,8 @@ class TfrmZRBaseFmt : public TQXForm {
   void ListFaxServers(TLayoutPreview& preview);
   // The designer's drag sources: the extension fields and the label button.
   void PrepareDesignSources();
-  // Raises when the layout has no builder to number and record new fields.
-  IDesignFieldSource* SQLBuilderFields();
-  int NextLabelNumber() const;
+  // The builder's MaxComponentNum, counted up; raises without a builder.
+  int TakeComponentNumber();
   bool IsDesignerAdded(const TComponent* component) const;
   // Only components added in the designer may be deleted.
   bool SelectionDeletable() const;

@@ -57,6 +57,13 @@ class DesignSessionTest : public OptionFormTest {
     return texts;
   }
 
+  static double LeftOf(const std::vector<std::pair<AnsiString, double>>& texts, const AnsiString& text) {
+    for (const auto& [printed, x] : texts)
+      if (printed == text) return x;
+    ADD_FAILURE() << "not printed";
+    return -1;
+  }
+
   AnsiString LayoutName = "设计稿";
 };
 
@@ -74,7 +81,7 @@ TEST_F(DesignSessionTest, AMovedAndRecaptionedLabelIsSavedAndTheHotKeyEndsTheSes
   EXPECT_FALSE(Form->Enabled());
 
   Driver.DialogAnswer = mrYes;
-  RunDesignerScript(*designer, "select:lblTitle; move:296,0; set:Caption=生产工单; menu:nuSave");
+  RunDesignerScript(*designer, "select:lblTitle; move:200,0; set:Caption=生产工单; menu:nuSave");
   EXPECT_TRUE(layout->SaveReported);
   EXPECT_EQ(layout->LayoutName, LayoutName);
 
@@ -85,10 +92,8 @@ TEST_F(DesignSessionTest, AMovedAndRecaptionedLabelIsSavedAndTheHotKeyEndsTheSes
   EXPECT_TRUE(Form->Enabled());
   Application->ProcessMessages();
 
-  const auto after = PrintedTexts(LayoutName);
-  ASSERT_FALSE(after.empty());
-  EXPECT_EQ(after[0].first, "生产工单");
-  EXPECT_GT(after[0].second, before[0].second);
+  const double movedTo = LeftOf(PrintedTexts(LayoutName), "生产工单");
+  EXPECT_GT(movedTo, LeftOf(before, "工单"));
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/Menus.h"
 #include "reportframework/ZRBaseFmtF.h"
-#include "reportframework/ZRDesignFields.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
@@ -29,40 +29,6 @@ class TfrmDesignTestFmt_2 : public TfrmZRBaseFmt {
 
 KR_IMPLEMENT_CLASS(TfrmDesignTestFmt_2)
 
-// The builder's extension fields as the designer sees them.
-class TTestFieldSource : public TComponent, public IDesignFieldSource {
-  KR_CLASS(TTestFieldSource, TComponent)
-
- public:
-  explicit TTestFieldSource(TComponent* owner) : TComponent(owner) {}
-
-  std::vector<TDesignField> ExtensionFields() const override { return Fields; }
-  bool FindField(int table, int field, TDesignField& found) const override {
-    auto it = std::find_if(Fields.begin(), Fields.end(),
-                           [&](const TDesignField& f) { return f.TableIndex == table && f.FieldIndex == field; });
-    if (it == Fields.end()) return false;
-    found = *it;
-    return true;
-  }
-  void SetFieldComponent(int table, int field, const AnsiString& name) override {
-    for (TDesignField& f : Fields)
-      if (f.TableIndex == table && f.FieldIndex == field) f.ComponentName = name;
-  }
-  bool FindFieldByComName(const AnsiString& name, TDesignField& found) const override {
-    auto it =
-        std::find_if(Fields.begin(), Fields.end(), [&](const TDesignField& f) { return f.ComponentName == name; });
-    if (it == Fields.end()) return false;
-    found = *it;
-    return true;
-  }
-  int TakeComponentNumber() override { return MaxComponentNum++; }
-
-  std::vector<TDesignField> Fields;
-  int MaxComponentNum = 0;
-};
-
-KR_IMPLEMENT_CLASS(TTestFieldSource)
-
 namespace {
 
 class ZRBaseFmtDesignerTest : public LogFoldersTest {
@@ -70,10 +36,11 @@ class ZRBaseFmtDesignerTest : public LogFoldersTest {
   void SetUp() override {
     LogFoldersTest::SetUp();
     layout_ = New<TfrmDesignTestFmt_2>(nullptr);
-    builder_ = New<TTestFieldSource>(layout_);
-    builder_->SetName("SQLReBuilder");
-    builder_->Fields = {{1, 0, "PURMA.MA002", "供应商简称", "RT1MA002", false, ""},
-                        {1, 1, "PURMA.MA001", "供应商编号", "RT1MA001", true, ""}};
+    builder_ = layout_->SQLReBuilder;
+    builder_->RelationTables.Add("CMSMQ", "RT0", "单据性质", "RT0.MQ001 = MOCTA.TA001").Fields.Add("MQ002", "单据名称");
+    TRelationTable& suppliers = builder_->RelationTables.Add("PURMA", "RT1", "供应商", "RT1.MA001 = MOCTA.TA032");
+    suppliers.Fields.Add("MA002", "供应商简称");
+    suppliers.Fields.Add("MA001", "供应商编号", 1);
     designer_ = layout_->DreamDesigner1;
     layout_->SetDesignMode(true);
   }
@@ -100,28 +67,29 @@ class ZRBaseFmtDesignerTest : public LogFoldersTest {
   bool Drop(TObject* source, const AnsiString& band, int x = 20, int y = 8) {
     return designer_->DragDrop(source, Control(band), x, y);
   }
-  AnsiString EntryOf(int field) const { return builder_->Fields[field].ComponentName; }
+  // The component bound to the supplier table's field.
+  AnsiString EntryOf(int field) const { return builder_->RelationTables.Items(1).Fields.Items(field).ComponentName; }
 
   TfrmZRBaseFmt* layout_ = nullptr;
-  TTestFieldSource* builder_ = nullptr;
+  TZRSQLBuilder* builder_ = nullptr;
   TDreamDesigner* designer_ = nullptr;
 };
 
 TEST_F(ZRBaseFmtDesignerTest, ExtensionFieldsAreListedWithTheirIndexes) {
-  ASSERT_EQ(Extensions()->Items()->Count(), 2);
-  TStrings* sub = Extensions()->Items()->Item(1)->SubItems();
+  ASSERT_EQ(Extensions()->Items()->Count(), 3);
+  TStrings* sub = Extensions()->Items()->Item(2)->SubItems();
   EXPECT_EQ(sub->CommaText(), "PURMA.MA001,PURMAMA001,供应商编号,1,1");
   EXPECT_TRUE(designer_->AllowedActions.Contains(static_cast<TDreamAction>(2)));
 }
 
 TEST_F(ZRBaseFmtDesignerTest, AFieldPlacedOnceIsRefusedUntilItsComponentIsDeleted) {
-  ASSERT_TRUE(Drop(Extension(0), "PageHeaderBand1", 24, 8));
+  ASSERT_TRUE(Drop(Extension(1), "PageHeaderBand1", 24, 8));
   const AnsiString name = EntryOf(0);
-  EXPECT_EQ(name, "ExTxtRT1MA0020");
+  EXPECT_EQ(name, "ExTxtRT1_MA0020");
   auto* text = As<TQXQRDBText>(Control(name));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Parent(), Control("PageHeaderBand1"));
-  EXPECT_EQ(text->DataField, "RT1MA002");
+  EXPECT_EQ(text->DataField, "RT1_MA002");
   EXPECT_EQ(text->Hint, "供应商简称");
   EXPECT_EQ(text->DataSet(), layout_->ClientDataSet1);
   EXPECT_EQ(text->Left(), 24);
@@ -130,7 +98,7 @@ TEST_F(ZRBaseFmtDesignerTest, AFieldPlacedOnceIsRefusedUntilItsComponentIsDelete
   EXPECT_GE(layout_->DesignerComponents->IndexOf(name), 0);
   EXPECT_TRUE(designer_->AllowedActions.Contains(daDelete));
 
-  EXPECT_FALSE(Drop(Extension(0), "DetailBand1"));
+  EXPECT_FALSE(Drop(Extension(1), "DetailBand1"));
 
   designer_->Select(text);
   layout_->PopupMenu1Popup(layout_->PopupMenu1);
@@ -139,16 +107,16 @@ TEST_F(ZRBaseFmtDesignerTest, AFieldPlacedOnceIsRefusedUntilItsComponentIsDelete
   EXPECT_EQ(layout_->FindComponent(name), nullptr);
   EXPECT_EQ(EntryOf(0), "");
   EXPECT_EQ(layout_->DesignerComponents->IndexOf(name), -1);
-  EXPECT_TRUE(Drop(Extension(0), "DetailBand1"));
-  EXPECT_EQ(EntryOf(0), "ExTxtRT1MA0021");
+  EXPECT_TRUE(Drop(Extension(1), "DetailBand1"));
+  EXPECT_EQ(EntryOf(0), "ExTxtRT1_MA0021");
 }
 
 TEST_F(ZRBaseFmtDesignerTest, DeletingAnAddedBarcodeFreesItsEntry) {
-  ASSERT_TRUE(Drop(Extension(1), "DetailBand1"));
+  ASSERT_TRUE(Drop(Extension(2), "DetailBand1"));
   const AnsiString name = EntryOf(1);
   auto* barcode = As<TQxQRDBBarcode>(Control(name));
   ASSERT_NE(barcode, nullptr);
-  EXPECT_EQ(name, "ExBcRT1MA0010");
+  EXPECT_EQ(name, "ExBcRT1_MA0010");
   EXPECT_EQ(barcode->DataSource(), layout_->dsBarCode);
   EXPECT_EQ(barcode->Text, "1234");
   EXPECT_EQ(barcode->ShowText, 1);
@@ -162,7 +130,8 @@ TEST_F(ZRBaseFmtDesignerTest, DeletingAnAddedBarcodeFreesItsEntry) {
   designer_->Select(barcode);
   EXPECT_TRUE(designer_->KeyDown(VK_DELETE, {}));
   EXPECT_EQ(EntryOf(1), "");
-  EXPECT_TRUE(Drop(Extension(1), "DetailBand1"));
+  EXPECT_FALSE(builder_->RelationTables.Items(1).Fields.Items(1).Used);
+  EXPECT_TRUE(Drop(Extension(2), "DetailBand1"));
 }
 
 TEST_F(ZRBaseFmtDesignerTest, NewFieldsGoOnlyOnBandsOfTheReportsData) {

@@ -10,9 +10,11 @@
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/DreamDesignerScript.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "tests/reportframework/OptionFormFixture.h"
 
@@ -80,14 +82,13 @@ TEST_F(DesignSessionTest, AMovedAndRecaptionedLabelIsSavedAndTheHotKeyEndsTheSes
   EXPECT_EQ(layout->WindowState(), wsMaximized);
   EXPECT_FALSE(Form->Enabled());
 
+  RunDesignerScript(*designer, "select:lblTitle; move:200,0; set:Caption=生产工单");
+  // The stop key offers the changes: saved under the name typed.
   Driver.DialogAnswer = mrYes;
-  RunDesignerScript(*designer, "select:lblTitle; move:200,0; set:Caption=生产工单; menu:nuSave");
+  FocusControl(*layout);
+  PressKey(VK_F12, {ssCtrl});
   EXPECT_TRUE(layout->SaveReported);
   EXPECT_EQ(layout->LayoutName, LayoutName);
-
-  // Leaving asks once more whether to save; the layout is saved already.
-  Driver.DialogAnswer = mrNo;
-  RunDesignerStep(*designer, "key:Ctrl+F12");
   EXPECT_EQ(Form->DesignForm, nullptr);
   EXPECT_TRUE(Form->Enabled());
   Application->ProcessMessages();

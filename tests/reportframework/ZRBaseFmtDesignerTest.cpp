@@ -11,6 +11,7 @@
 #include "platform/report/QXQRCtrls.h"
 #include "platform/report/QuickRep.h"
 #include "platform/report/ZRSQLBuilder.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/ControlMessages.h"
@@ -234,6 +235,16 @@ TEST_F(ZRBaseFmtDesignerTest, InvalidBarcodeCharactersByType) {
     layout_->OnBarCodeInvalidChar(barcode, replacement);
     EXPECT_EQ(replacement, c.Replacement) << c.Type;
   }
+}
+
+TEST_F(ZRBaseFmtDesignerTest, TheConverterRunsOnlyFromTheClientsBinFolder) {
+  TTestUIDriver driver;
+  layout_->ClientPath = GetTempFolder() + "no-client/";
+  layout_->mnuDOCtoEMFClick(nullptr);
+  ASSERT_EQ(driver.Dialogs.size(), 1u);
+  EXPECT_EQ(driver.Dialogs[0].Kind, mtError);
+  EXPECT_EQ(driver.Dialogs[0].Text.rfind(layout_->ClientPath + "C_QXBIN\\doc2emf.exe: ", 0), 0u)
+      << driver.Dialogs[0].Text;
 }
 
 }  // namespace

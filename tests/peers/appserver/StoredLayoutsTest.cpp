@@ -1,7 +1,7 @@
 // The stored-layout members against two clients at once, and the column
 // catalogue the clients read the layout names' length from.
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/Menus.h"
 #include "reportframework/ZRBaseFmtF.h"
-#include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 class TfrmDesignTestFmt_2 : public TfrmZRBaseFmt {
   KR_CLASS(TfrmDesignTestFmt_2, TfrmZRBaseFmt)

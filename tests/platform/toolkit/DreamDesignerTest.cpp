@@ -13,18 +13,9 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/TypInfo.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
-
-template <class E, class F>
-void ExpectRaises(F action, const char* message) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing raised; expected: " << message;
-  } catch (const E& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
-}
 
 class DreamDesignerTest : public ::testing::Test {
  protected:

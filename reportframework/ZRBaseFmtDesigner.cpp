@@ -34,7 +34,7 @@ constexpr int kNewHeight = 13;
 constexpr int kNewWidth = 100;
 constexpr int kBarcodeHeight = 105;
 
-// A list view dragged itself or carried by a drag object.
+// The control dragged: the source itself, or the one a drag object carries.
 TControl* DraggedControl(TObject* source) {
   if (auto* carried = As<TDragControlObject>(source)) return carried->Control;
   return As<TControl>(source);

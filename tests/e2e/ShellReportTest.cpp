@@ -3,7 +3,6 @@
 // appserverd on loopback.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/ShellRun.h"
@@ -17,10 +16,8 @@ bool Has(const std::string& output, const std::string& part) { return output.fin
 class ShellReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of this run's own: other checkouts run the same tests on this machine.
-    std::string folder = ::testing::TempDir() + "report-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder.data()));
-    folder_ = folder;
+    folder_ = NewTestFolder("report-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+              "/environment";
     const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
@@ -37,10 +34,6 @@ class ShellReportTest : public ::testing::Test {
   // The work orders are gone from the company's database, so reading them fails inside the server.
   void DropWorkOrders() const {
     ASSERT_EQ(RunCommand("sqlite3 " + harnor_ + "/Server/Data/RJDEMO.db 'DROP TABLE MOCTA'").ExitCode, 0);
-  }
-
-  void TearDown() override {
-    if (!folder_.empty()) RunCommand("rm -rf " + folder_);
   }
 
   std::string folder_, environment_, harnor_;

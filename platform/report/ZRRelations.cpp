@@ -62,6 +62,44 @@ AnsiString NextName(const AnsiString& text, size_t& at) {
 }
 }  // namespace
 
+namespace {
+// Text names column as a whole word, bare or after "<alias>.".
+bool Names(const AnsiString& text, const AnsiString& column, const AnsiString& alias) {
+  const AnsiString upper = UpperCase(text);
+  const AnsiString wanted = UpperCase(column);
+  for (size_t at = upper.find(wanted); at != AnsiString::npos; at = upper.find(wanted, at + 1)) {
+    const size_t end = at + wanted.size();
+    if (end < upper.size() && IsNameChar(upper[end])) continue;
+    if (at == 0 || (!IsNameChar(upper[at - 1]) && upper[at - 1] != '.')) return true;
+    const AnsiString qualifier = UpperCase(alias) + ".";
+    if (at >= qualifier.size() && upper.compare(at - qualifier.size(), qualifier.size(), qualifier) == 0 &&
+        (at == qualifier.size() || !IsNameChar(upper[at - qualifier.size() - 1])))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
+AnsiString JoinedAliasIn(const AnsiString& fromPart, const TRelationDef& relation, const AnsiString& fromAlias) {
+  const AnsiString upper = UpperCase(fromPart);
+  const AnsiString wanted = "$$" + UpperCase(relation.Table);
+  for (size_t at = upper.find(wanted); at != AnsiString::npos; at = upper.find(wanted, at + 1)) {
+    const size_t after = at + wanted.size();
+    if (after < upper.size() && IsNameChar(upper[after])) continue;
+    const AnsiString alias = TableAliasIn(fromPart.substr(at), relation.Table);
+    const size_t on = upper.find(" ON ", after);
+    if (on == AnsiString::npos) continue;
+    const size_t next = std::min(upper.find(" JOIN ", on), upper.find(" WHERE ", on));
+    const AnsiString condition = fromPart.substr(on, next == AnsiString::npos ? AnsiString::npos : next - on);
+    bool joined = true;
+    for (const AnsiString& key : ColumnNames(relation.KeyColumns)) joined = joined && Names(condition, key, alias);
+    for (const AnsiString& column : ColumnNames(relation.FromColumns))
+      joined = joined && Names(condition, column, fromAlias);
+    if (joined) return alias;
+  }
+  return AnsiString();
+}
+
 AnsiString TableAliasIn(const AnsiString& fromPart, const AnsiString& table) {
   const AnsiString upper = UpperCase(fromPart);
   const AnsiString wanted = "$$" + UpperCase(table);

@@ -31,3 +31,7 @@ AnsiString TableAliasIn(const AnsiString& fromPart, const AnsiString& table);
 
 // The names of a space-separated column list.
 std::vector<AnsiString> ColumnNames(const AnsiString& list);
+
+// The alias of an occurrence of relation's table in fromPart whose ON condition names the relation's key
+// and from-columns (the base statement already makes that join); empty when there is none.
+AnsiString JoinedAliasIn(const AnsiString& fromPart, const TRelationDef& relation, const AnsiString& fromAlias);

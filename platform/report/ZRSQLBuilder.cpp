@@ -10,7 +10,9 @@ KR_IMPLEMENT_CLASS(TZRSQLBuilder)
 
 AnsiString TFieldProp::ResultName() const { return TableAlias + "_" + FieldName; }
 
-AnsiString TFieldProp::GetAsField() const { return TableAlias + "." + FieldName + " AS " + ResultName(); }
+AnsiString TFieldProp::Column() const { return (SourceAlias.empty() ? TableAlias : SourceAlias) + "." + FieldName; }
+
+AnsiString TFieldProp::GetAsField() const { return Column() + " AS " + ResultName(); }
 
 TFieldProp& TFieldProps::Add(const AnsiString& fieldName, const AnsiString& caption, int32_t kind) {
   TFieldProp& field = items_.emplace_back();
@@ -68,9 +70,16 @@ void TZRSQLBuilder::AddSuiteRelations() {
     AnsiString condition;
     for (size_t i = 0; i < keys.size() && i < columns.size(); ++i)
       condition += (i == 0 ? "" : " AND ") + alias + "." + keys[i] + " = " + fromAlias + "." + columns[i];
+    const AnsiString sourceAlias = JoinedAliasIn(from_, def, fromAlias);
+    // A table the base joins otherwise would make the base's unqualified columns ambiguous.
+    if (sourceAlias.empty() && !TableAliasIn(from_, def.Table).empty()) continue;
     TRelationTable& table = RelationTables.Add(AnsiString("$$") + def.Table, alias, def.Caption, condition);
-    for (const TRelationFieldDef& fieldDef : def.Fields)
-      table.Fields.Add(fieldDef.FieldName, fieldDef.Caption, fieldDef.Kind).TableAlias = alias;
+    table.SourceAlias = sourceAlias;
+    for (const TRelationFieldDef& fieldDef : def.Fields) {
+      TFieldProp& field = table.Fields.Add(fieldDef.FieldName, fieldDef.Caption, fieldDef.Kind);
+      field.TableAlias = alias;
+      field.SourceAlias = sourceAlias;
+    }
   }
 }
 
@@ -151,7 +160,8 @@ AnsiString TZRSQLBuilder::GetExtendedJoin() const {
     const TRelationTable& table = RelationTables.Items(t);
     bool used = false;
     for (int f = 0; f < table.Fields.Count(); ++f) used = used || table.Fields.Items(f).Used;
-    if (used) join += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
+    if (used && table.SourceAlias.empty())
+      join += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
   }
   return join + " ";
 }
@@ -162,7 +172,7 @@ AnsiString TZRSQLBuilder::GetExtendedGroup() const {
   for (int t = 0; t < RelationTables.Count(); ++t) {
     const TRelationTable& table = RelationTables.Items(t);
     for (int f = 0; f < table.Fields.Count(); ++f)
-      if (table.Fields.Items(f).Used) group += ", " + table.Alias + "." + table.Fields.Items(f).FieldName;
+      if (table.Fields.Items(f).Used) group += ", " + table.Fields.Items(f).Column();
   }
   return group;
 }

@@ -20,8 +20,12 @@ class TFieldProp {
   // The component that shows the field; empty while none does.
   AnsiString ComponentName;
   AnsiString TableAlias;
+  // The alias under which the base statement already joins the table; empty when the builder joins it.
+  AnsiString SourceAlias;
 
   AnsiString GetAsField() const;
+  // The column in the statement: under the base statement's alias, else under TableAlias.
+  AnsiString Column() const;
   // The data field name the report's data set gives the field.
   AnsiString ResultName() const;
 };
@@ -45,6 +49,9 @@ class TRelationTable {
   AnsiString Alias;
   AnsiString Caption;
   AnsiString JoinCondition;
+  // The alias under which the base statement already joins the table on the same key; such a table is
+  // not joined a second time (its unqualified columns in the base text would become ambiguous).
+  AnsiString SourceAlias;
   TFieldProps Fields;
 };
 

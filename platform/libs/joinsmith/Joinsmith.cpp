@@ -13,15 +13,16 @@ bool ShowsAField(const TRelationTable& table) {
   return false;
 }
 
-// The table's placed fields over the base tables and this one join, fetching no row.
+// The table's placed fields over the base tables and the table's join, fetching no row.
 AnsiString ProbeStatement(const TZRSQLBuilder& builder, const TRelationTable& table) {
   AnsiString fields;
   for (int f = 0; f < table.Fields.Count(); ++f)
     if (table.Fields.Items(f).Used) fields += (fields.empty() ? "" : ", ") + table.Fields.Items(f).GetAsField();
   AnsiString from = Trim(builder.BaseJoin());
   if (!SameText(from.substr(0, 5), "FROM ")) from = "FROM " + from;
-  return "SELECT " + fields + " " + from + " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " +
-         table.JoinCondition + " WHERE 1=0";
+  if (table.SourceAlias.empty())
+    from += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
+  return "SELECT " + fields + " " + from + " WHERE 1=0";
 }
 
 bool ServerAccepts(TClientDataSet& data, const AnsiString& statement) {

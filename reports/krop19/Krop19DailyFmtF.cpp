@@ -97,8 +97,7 @@ void TfrmKrop19DailyFmt::SetSignInLines(TStrings* lines) {
 
 void TfrmKrop19DailyFmt::ShowSignInLines(TStrings* lines) {
   for (int i = 0; i < 3; ++i)
-    if (SignInLabels[i])
-      SignInLabels[i]->SetCaption(lines && i < lines->Count() ? lines->Strings(i) : AnsiString());
+    if (SignInLabels[i]) SignInLabels[i]->SetCaption(lines && i < lines->Count() ? lines->Strings(i) : AnsiString());
 }
 
 void TfrmKrop19DailyFmt::BuildWorkflowRequest(const AnsiString& programCode) {
@@ -128,7 +127,9 @@ void TfrmKrop19DailyFmt::QuickRep1BeforePrint(TQuickRep*, bool&) {
   if (ClientDataSet1->Active()) ClientDataSet1->First();
 }
 
-void TfrmKrop19DailyFmt::QRBand4BeforePrint(TQRCustomBand*, bool&) { FetchInto(ClientDataSet5, DailyVoucherNameQuery()); }
+void TfrmKrop19DailyFmt::QRBand4BeforePrint(TQRCustomBand*, bool&) {
+  FetchInto(ClientDataSet5, DailyVoucherNameQuery());
+}
 
 void TfrmKrop19DailyFmt::ApplyPackagingSetting() {
   AnsiString setting;

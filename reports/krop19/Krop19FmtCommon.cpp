@@ -1,10 +1,13 @@
 #include "reports/krop19/Krop19FmtCommon.h"
 
+#include <cstdio>
+
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "reports/krop19/KROP19frbarcod.h"
@@ -95,4 +98,49 @@ void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippi
   Variant answer;
   PrintShippingMark(layout, docServer, "TC056", front, answer);
   PrintShippingMark(layout, docServer, "TC057", side, answer);
+}
+
+namespace {
+
+AnsiString GeneralText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  return buffer;
+}
+
+double FieldNumber(TDataSet* data, const char* name) {
+  TField* field = data->FindField(name);
+  return field && !field->IsNull() ? field->AsFloat() : 0;
+}
+
+}  // namespace
+
+bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount) {
+  if (WorkOrderField(data, "MF004").empty()) return false;
+  double quantity = FieldNumber(data, "TA015");
+  AnsiString unitSetting;
+  layout->GetSysOption("Sys024", unitSetting);
+  const AnsiString unit = WorkOrderField(data, "TA007");
+  const AnsiString processingUnit = WorkOrderField(data, "TA023");
+  if (unitSetting != "2" && !unitSetting.empty() && unit != processingUnit) {
+    Variant converted;
+    layout->RunNamedQuery(
+        "UnitConvert",
+        VarArrayOf({Variant(WorkOrderField(data, "TA006")), Variant(quantity), Variant(unit), Variant(processingUnit)}),
+        converted);
+    quantity = converted.IsArray() ? converted[converted.LowBound()].AsDouble() : converted.AsDouble();
+  }
+  amount = quantity * FieldNumber(data, "TA022");
+  return true;
+}
+
+AnsiString OutsourcedAmountText(double amount, const AnsiString& mask) {
+  return mask.empty() ? GeneralText(amount) : FormatFloat(mask, amount);
+}
+
+void OutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, AnsiString& words) {
+  double amount = 0;
+  const AnsiString figure =
+      OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
+  layout->AmountToChinese(figure, words);
 }

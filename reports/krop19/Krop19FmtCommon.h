@@ -36,6 +36,15 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value);
 // The text of the current record's field; empty for a field the data lacks.
 AnsiString WorkOrderField(TDataSet* data, const char* name);
 
+// The outsourced order's amount: planned quantity (in the processing unit)
+// times unit price; false when the order's currency has no row, and the
+// statement's TOTALC stands.
+bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount);
+// The amount in figures, in the text's own mask when it has one.
+AnsiString OutsourcedAmountText(double amount, const AnsiString& mask);
+// The amount (or, without one, the statement's TOTALC) in capital words.
+void OutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, AnsiString& words);
+
 // One shipping mark: its picture and its text lie on the same place.
 struct TShippingMark {
   TQRImage* Picture;

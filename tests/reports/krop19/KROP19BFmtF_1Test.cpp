@@ -32,6 +32,7 @@
 #include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TestUsers.h"
 #include "tests/library/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
@@ -51,6 +52,8 @@ class KROP19BFmtF_1Test : public LogFoldersTest {
                                                                           "ComputerName=127.0.0.1\r\n";
     std::ofstream(root_ + "/c/Client/HarnorShell.ini", std::ios::binary)
         << "[System " << DemoCompanyID << "]\r\nSys001=1\r\nSys002=/\r\nsys036=Y\r\n";
+    AnsiString refused;
+    ASSERT_TRUE(SignInInProcessServer(TestUser("U001"), refused)) << refused;
     auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
     host_ = Variant(static_cast<IDispatch*>(
         new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));

@@ -44,7 +44,17 @@ TEST(Krop19DailyPagingTest, RowCountsPerOrder) {
 TEST(Krop19DailyPagingTest, PagesOfAnOrder) {
   struct {
     int Daily, Lines, Pages;
-  } cases[] = {{5, 12, 2}, {0, 0, 1}, {1, 1, 1}, {40, 0, 2}, {40, 30, 3}, {10, 10, 2}, {10, 5, 1}};
+  } cases[] = {{5, 12, 2},
+               {0, 0, 1},
+               {1, 1, 1},
+               {40, 0, 2},
+               {40, 30, 3},
+               {10, 10, 2},
+               {10, 5, 1},
+               // 1735 pixels would fill two pages of 879, but the lines that
+               // do not fit the foot of the pages push the notes onto a third.
+               {5, 31, 3},
+               {5, 30, 2}};
   for (const auto& c : cases)
     EXPECT_EQ(OrderPageCount(InHouse(), c.Daily, c.Lines), c.Pages) << c.Daily << "+" << c.Lines;
   TDailyBandHeights noRoom = InHouse();

@@ -48,13 +48,14 @@ TEST(Krop19DailyPagingTest, PagesOfAnOrder) {
                {0, 0, 1},
                {1, 1, 1},
                {40, 0, 2},
-               {40, 30, 3},
                {10, 10, 2},
                {10, 5, 1},
-               // 1735 pixels would fill two pages of 879, but the lines that
-               // do not fit the foot of the pages push the notes onto a third.
+               // The group band heads every page and rows print whole: these
+               // orders fill a page more than their heights' sum over 879.
+               {40, 30, 4},
+               {5, 30, 3},
                {5, 31, 3},
-               {5, 30, 2}};
+               {5, 28, 3}};
   for (const auto& c : cases)
     EXPECT_EQ(OrderPageCount(InHouse(), c.Daily, c.Lines), c.Pages) << c.Daily << "+" << c.Lines;
   TDailyBandHeights noRoom = InHouse();

@@ -10,21 +10,12 @@ KR_IMPLEMENT_CLASS(TfrmKROP19BFmt_2)
 
 TfrmKROP19BFmt_2::TfrmKROP19BFmt_2(TComponent* owner) : TfrmKrop19DailyFmt(owner) {}
 
-// Without the price right the option form takes the texts' field away: the
-// amount then prints empty too.
 void TfrmKROP19BFmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
-  double amount = 0;
-  if (txtTOTALC->DataField.empty())
-    value.clear();
-  else if (OutsourcedOrderAmount(this, ClientDataSet1, amount))
-    value = OutsourcedAmountText(amount, txtTOTALC->Mask);
+  PrintOutsourcedAmount(this, ClientDataSet1, txtTOTALC, value);
 }
 
 void TfrmKROP19BFmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
-  if (txtTOTALCD->DataField.empty())
-    value.clear();
-  else
-    OutsourcedAmountWords(this, ClientDataSet1, value);
+  PrintOutsourcedAmountWords(this, ClientDataSet1, txtTOTALCD, value);
 }
 
 void RegisterKROP19BFmtF_2Classes() {

@@ -222,7 +222,10 @@ void TfrmKrop19DailyFmt::QRSubDetail4BeforePrint(TQRCustomBand*, bool& printBand
   printBand = NotesBandPrints(pending);
 }
 
-void TfrmKrop19DailyFmt::DreamDesigner1LoadChanges(TObject*, bool&) {
+// The framework's load step first, so that a stored layout is applied and
+// the states recorded are those of the layout in use.
+void TfrmKrop19DailyFmt::DreamDesigner1LoadChanges(TObject* sender, bool& handled) {
+  TfrmZRBaseFmt::DreamDesigner1LoadChanges(sender, handled);
   for (int i = 0; i < 3; ++i) {
     SignInEnabled[i] = SignInLabels[i] && SignInLabels[i]->Enabled();
     NoteEnabled[i] = NoteLabels[i] && NoteLabels[i]->Enabled();

@@ -113,8 +113,7 @@ double FieldNumber(TDataSet* data, const char* name) {
   return field && !field->IsNull() ? field->AsFloat() : 0;
 }
 
-}  // namespace
-
+// False when the order's currency has no row.
 bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount) {
   if (WorkOrderField(data, "MF004").empty()) return false;
   double quantity = FieldNumber(data, "TA015");
@@ -134,13 +133,23 @@ bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount
   return true;
 }
 
-AnsiString OutsourcedAmountText(double amount, const AnsiString& mask) {
-  return mask.empty() ? GeneralText(amount) : FormatFloat(mask, amount);
+}  // namespace
+
+void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  double amount = 0;
+  if (text->DataField.empty())
+    value.clear();
+  else if (OutsourcedOrderAmount(layout, data, amount))
+    value = text->Mask.empty() ? GeneralText(amount) : FormatFloat(text->Mask, amount);
 }
 
-void OutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, AnsiString& words) {
+void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  if (text->DataField.empty()) {
+    value.clear();
+    return;
+  }
   double amount = 0;
   const AnsiString figure =
       OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
-  layout->AmountToChinese(figure, words);
+  layout->AmountToChinese(figure, value);
 }

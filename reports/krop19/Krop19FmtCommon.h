@@ -13,6 +13,7 @@ inline constexpr const char* DocServerClass = "FenloC.FENLOClass1";
 class TClientDataSet;
 class TControl;
 class TDataSet;
+class TQRDBText;
 class TQRImage;
 class TQRLabel;
 class TQRMemo;
@@ -36,14 +37,12 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value);
 // The text of the current record's field; empty for a field the data lacks.
 AnsiString WorkOrderField(TDataSet* data, const char* name);
 
-// The outsourced order's amount: planned quantity (in the processing unit)
-// times unit price; false when the order's currency has no row, and the
-// statement's TOTALC stands.
-bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount);
-// The amount in figures, in the text's own mask when it has one.
-AnsiString OutsourcedAmountText(double amount, const AnsiString& mask);
-// The amount (or, without one, the statement's TOTALC) in capital words.
-void OutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, AnsiString& words);
+// The outsourced order's amount (field TOTALC) into value: planned quantity
+// in the processing unit times unit price, in the text's own mask; with
+// words, in capital words. Without a currency row the statement's TOTALC
+// stands. A text whose field the price right took away prints empty.
+void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value);
+void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value);
 
 // One shipping mark: its picture and its text lie on the same place.
 struct TShippingMark {

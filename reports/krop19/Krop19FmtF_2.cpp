@@ -49,12 +49,11 @@ void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPerc
 void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
 
 void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
-  double amount = 0;
-  if (OutsourcedOrderAmount(this, ClientDataSet1, amount)) value = OutsourcedAmountText(amount, txtTOTALC->Mask);
+  PrintOutsourcedAmount(this, ClientDataSet1, txtTOTALC, value);
 }
 
 void TfrmKrop19Fmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
-  OutsourcedAmountWords(this, ClientDataSet1, value);
+  PrintOutsourcedAmountWords(this, ClientDataSet1, txtTOTALCD, value);
 }
 
 void RegisterKrop19FmtF_2Classes() {

@@ -12,8 +12,10 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/Printers.h"
+#include "platform/report/QRCtrls.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/runtime/StringList.h"
 #include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19BFmtF_2.h"
 #include "tests/reports/krop19/DailyLayoutFixture.h"
@@ -154,6 +156,26 @@ TEST_P(Krop19DailyFmtFTest, APrintedJobShowsThePlanInDateOrderWithItsQuantitiesA
   for (const AnsiString& item :
        StoredColumn("SELECT TB003 FROM $$MOCTB WHERE TB001='" + type + "' AND TB002='" + number + "'"))
     EXPECT_NE(text.find(item), std::string::npos) << item;
+}
+
+TEST_P(Krop19DailyFmtFTest, WithTheWorkflowEachOrderTakesItsSignOffLinesAtItsGroupStep) {
+  form->SysInfoCache->SetValues("Sys060", "Y");
+  form->edtSignInID->SetText("WENDRX");
+  const AnsiString type = GetParam().Type;
+  const std::vector<AnsiString> approved =
+      StoredColumn("SELECT TA002 FROM $$MOCTA WHERE TA001='" + type + "' AND TA013='Y' ORDER BY TA002");
+  ASSERT_GE(approved.size(), 2u);
+  TfrmKrop19DailyFmt* layout = OpenRun(approved[0], approved[1]);
+  EXPECT_TRUE(layout->WorkflowSignOff);
+  EXPECT_TRUE(layout->WorkflowRegistered);
+  bool handled = false;
+  layout->DreamDesigner1LoadChanges(layout, handled);  // the sign-in lines as laid out
+  const auto pages = Pages(layout);
+  // The last order's lines stand, with a signer's name after the caption.
+  ASSERT_EQ(layout->SignOffLines->Count(), 3);
+  const AnsiString signer = layout->SignOffLines->Strings(1);
+  EXPECT_GT(signer.size(), AnsiString("签核人姓名:").size()) << signer;
+  EXPECT_TRUE(Has(pages.back(), signer)) << signer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Krop19DailyFmtFTest,

@@ -15,12 +15,12 @@
 #include <functional>
 #include <vector>
 
-#include "peers/appserver/WorkOrderStatement.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DataPacket.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/SqlText.h"
+#include "peers/appserver/WorkOrderStatement.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"

@@ -2,7 +2,9 @@
 // Not built yet: the operations do nothing and answer failure.
 #include "reportframework/ZRBaseFmtF.h"
 
-void TfrmZRBaseFmt::SetDesignMode(bool) {}
+void TfrmZRBaseFmt::SetDesignMode(bool active) {
+  if (active) ReadLayoutNameMaxLength();
+}
 void TfrmZRBaseFmt::BackgroundFileName(AnsiString& fileName) { fileName.clear(); }
 void TfrmZRBaseFmt::DreamDesigner1ActiveChanged(TObject*) {}
 void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject*, int, int, TObject*, bool& accept) { accept = false; }

@@ -13,6 +13,7 @@
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QRProgress.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Menus.h"
@@ -48,23 +49,10 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
   StrTransCode(DataChangeType, Variant(value), converted);
   value = converted.AsString();
 }
-void TfrmZRBaseFmt::GetOptionValues(AnsiString& text) { text.clear(); }
 void TfrmZRBaseFmt::BeforeDesign() {}
-bool TfrmZRBaseFmt::CheckBaseSQL(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                                 const AnsiString&, const AnsiString&) {
-  return false;
-}
-bool TfrmZRBaseFmt::IsSQLNull() { return true; }
-void TfrmZRBaseFmt::SetBaseSQL(const AnsiString&, const AnsiString&, bool, const AnsiString&, const AnsiString&,
-                               const AnsiString&, const AnsiString&) {}
-void TfrmZRBaseFmt::InitZRInfo(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&,
-                               const AnsiString&) {}
-void TfrmZRBaseFmt::RunJoinsmith() {}
 void TfrmZRBaseFmt::InitNewBarcode(const AnsiString&, const AnsiString&, AnsiString&, TQxQRDBBarcode*) {}
 void TfrmZRBaseFmt::InitNewDBText(const AnsiString&, const AnsiString&, AnsiString&, TQXQRDBText*) {}
 void TfrmZRBaseFmt::InitNewLabel(const AnsiString&, const AnsiString&, AnsiString&, TQRLabel*) {}
-void TfrmZRBaseFmt::GetDBFieldList(TComponent*, AnsiString& text) { text.clear(); }
-void TfrmZRBaseFmt::ApplyExtendedSQL(const Variant& sql, Variant& extended) { extended = sql; }
 
 void TfrmZRBaseFmt::PreviewReport() {
   if (!PrepareReport()) return;
@@ -256,6 +244,7 @@ void RegisterZRBaseFmtFClasses() {
       .Field("dsBarCode", &TfrmZRBaseFmt::dsBarCode)
       .Field("PopupMenu1", &TfrmZRBaseFmt::PopupMenu1)
       .Field("memoChCapital", &TfrmZRBaseFmt::memoChCapital)
+      .Field("SQLReBuilder", &TfrmZRBaseFmt::SQLReBuilder)
       .Method<&TfrmZRBaseFmt::FormCreate>("FormCreate")
       .Method<&TfrmZRBaseFmt::FormDestroy>("FormDestroy")
       .Method<&TfrmZRBaseFmt::FormClose>("FormClose")

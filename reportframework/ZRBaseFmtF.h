@@ -113,6 +113,8 @@ class TfrmZRBaseFmt : public TQXForm {
   void LocalFileName(const AnsiString& layoutName, AnsiString& fileName);
   bool AskLayoutName(AnsiString& name, const AnsiString& caption, const AnsiString& prompt);
   AnsiString GetLayoutClassName() const;
+  // LayoutNameMaxLength from the database, the schema's length when it cannot tell.
+  void ReadLayoutNameMaxLength();
 
   // Run-time designer.
   void SetDesignMode(bool active);

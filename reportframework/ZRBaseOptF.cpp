@@ -3,7 +3,6 @@
 #include "reportframework/ZRBaseOptF.h"
 
 #include <algorithm>
-#include <memory>
 #include <typeinfo>
 
 #include "library/BtChkBox.h"
@@ -14,7 +13,6 @@
 #include "library/LibStrs.h"
 #include "library/QxRadioGroup.h"
 #include "library/SelectPnl.h"
-#include "platform/data/SocketConnection.h"
 #include "platform/report/PrinterSetupDialog.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QuickRep.h"

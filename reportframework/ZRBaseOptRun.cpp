@@ -6,6 +6,7 @@
 #include "platform/data/SocketConnection.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
@@ -29,8 +30,7 @@ AnsiString Element(const Variant& array, int index) {
   return array[index].AsString();
 }
 
-// A layout without a builder component has no builder in use.
-bool BuilderInUse(const TfrmZRBaseFmt* layout) { return layout->SQLReBuilder != nullptr; }
+bool BuilderInUse(const TfrmZRBaseFmt* layout) { return layout->SQLReBuilder && layout->SQLReBuilder->InUse(); }
 }  // namespace
 
 void TfrmZRBaseOpt::SetSelectSQL(const AnsiString& text) { SelectPart = SQLPart(text, "Select ", {"SELECT"}); }
@@ -210,13 +210,14 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
   layout = nullptr;
   if (!LayoutClass) return -1;
   auto* created = static_cast<TfrmZRBaseFmt*>(LayoutClass->Create(this));
-  created->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
-  WriteToAlertFile(AlertLogName, created->LayoutName, "D");
-  Application->ProcessMessages();
-  created->SendMode = SendMode;
   int32_t result = -1;
   AnsiString serverError;
+  // Whatever fails after the layout exists frees it, the naming and the pending messages included.
   try {
+    created->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
+    WriteToAlertFile(AlertLogName, created->LayoutName, "D");
+    Application->ProcessMessages();
+    created->SendMode = SendMode;
     CopyRunContext(created);
     created->InitDataSets();
     if (UseSQLBuilder) {
@@ -313,6 +314,7 @@ void TfrmZRBaseOpt::OpenDesignForm() {
       DesignForm->SetBaseSQL(SelectPart, FromPart, true, OrderByPart, GroupByPart, WherePart, ExtraPart);
     DesignForm->InitZRInfo(ProgramCode, UserID, MainTable, CompanyDB, CompanyID);
   }
+  if (DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
   DesignForm->Show();
   SetEnabled(false);
   DesignForm->SetDesignMode(true);

@@ -189,6 +189,13 @@ int TServerSession::UpdatePrintCount(const Variant& keys) {
   if (table.rfind("$$", 0) == 0) table.erase(0, 2);
   const TTableDef* definition = FindTable(table);
   if (!definition || definition->Home != TTableHome::Company) return -1;
+  // A column may be qualified by its own table ("MOCTA.TA200"), as the
+  // report names its send-count column; any other qualifier is refused.
+  const size_t dot = column.find('.');
+  if (dot != AnsiString::npos) {
+    if (!SameText(column.substr(0, dot), definition->Name)) return -1;
+    column.erase(0, dot + 1);
+  }
   const TColumnDef* counter = definition->FindColumn(column);
   if (!counter || !counter->IsNumeric() || !ClientMayUpdate(definition->Name, counter->Name)) return -1;
   if (condition.empty() || definition->Key.empty()) return 0;

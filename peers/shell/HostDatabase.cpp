@@ -3,6 +3,7 @@
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
 #include "peers/appserver/Storage.h"
+#include "platform/runtime/StrUtils.h"
 
 THostDatabase::THostDatabase() : THostDatabase(OpenServerStorage(LoadServerSettings())) {}
 
@@ -14,7 +15,14 @@ std::vector<Variant> THostDatabase::Query(const AnsiString& companyDb, const Ans
                                           const std::vector<Variant>& values, int maxRows, TStatementOrigin origin) {
   std::lock_guard<std::mutex> guard(lock_);
   storage_->UseCompany(companyDb);
-  const TClientStatement statement = TranslateClientSql(sql, storage_->CompanySchema(companyDb), storage_->Dialect());
+  bool fenced = origin != TStatementOrigin::Server;
+  // The host is no user: its fenced queries see every row of the company.
+  if (fenced && !SameText(fencedCompanyDb_, companyDb)) {
+    storage_->LimitClientRows(companyDb, {});
+    fencedCompanyDb_ = companyDb;
+  }
+  const AnsiString schema = fenced ? storage_->ClientQuerySchema(companyDb) : storage_->CompanySchema(companyDb);
+  const TClientStatement statement = TranslateClientSql(sql, schema, storage_->Dialect());
   return storage_->Query(statement.Text, values, origin, maxRows).Rows;
 }
 

@@ -31,4 +31,5 @@ class THostDatabase {
  private:
   std::mutex lock_;
   std::unique_ptr<TStorage> storage_;
+  AnsiString fencedCompanyDb_;  // the company the storage's client views are made for
 };

@@ -4,19 +4,8 @@
 // form. Notifications, dialogs and modal forms are written to the output;
 // dialog answers come from the command line.
 #include <ostream>
-#include <string>
 
-struct TSignInOptions {
-  std::string Module;
-  // Empty: the shell's settings, else DS, RJ01 and RJDEMO.
-  std::string User;
-  std::string Company;
-  std::string CompanyDB;
-  // The host window handed as InitParams element 3; none when negative.
-  long long HostWindow = -1;
-  // Comma-separated answers of the scripted UI driver.
-  std::string Answers;
-};
+#include "peers/shell/ShellSession.h"
 
 // 0 when the module signed in and its form was shown, else 1.
-int RunSignIn(const TSignInOptions& options, std::ostream& out, std::ostream& err);
+int RunSignIn(const TSessionOptions& options, std::ostream& out, std::ostream& err);

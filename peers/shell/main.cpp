@@ -6,17 +6,42 @@
 
 #include "peers/shell/InProcessServer.h"
 #include "peers/shell/ProbeCommand.h"
+#include "peers/shell/ReportCommands.h"
 #include "peers/shell/SignInCommand.h"
 #include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
+const char* const UsageText =
+    "usage: harnor-shell probe --module FILE [--user ID] [--company ID] [--db NAME]\n"
+    "       harnor-shell open --module FILE [--user ID] [--company ID] [--db NAME]\n"
+    "                         [--window HANDLE] [--answers A,B,...]\n"
+    "       harnor-shell run --module FILE [sign-in flags] [--answers A,B,...]\n"
+    "                        [--set NAME=VALUE ...] [--print]\n"
+    "       harnor-shell keys --module FILE [sign-in flags] [--answers A,B,...] [--print] KEY...\n"
+    "       harnor-shell export --module FILE [sign-in flags] [--answers A,B,...]\n"
+    "                           --type bmp|jpg|gif|pdf --prefix NAME [--dpi N] KEY...\n"
+    "       harnor-shell --help\n"
+    "\n"
+    "probe   signs in through the module's controller and reports every answer.\n"
+    "open    signs in with the suite's services and shows the option form.\n"
+    "run     signs in, sets option controls by component name (--set, as the host's\n"
+    "        condition values do), then previews the report, or prints it with --print.\n"
+    "keys    signs in and previews (or prints) the documents the keys name: the\n"
+    "        document type first, then the further keys the report reads.\n"
+    "export  signs in and writes every page of the documents the keys name to files\n"
+    "        named by the prefix and the page number (DPI 96 unless --dpi).\n"
+    "Sign-in flags: --user ID, --company ID, --db NAME; they default to the [Sign-in]\n"
+    "section of the shell's settings file.\n"
+    "Scripted answers (--answers, one per dialog or modal form, in order): a button\n"
+    "Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll or Help;\n"
+    "default (the dialog's default answer); close (closes a modal form);\n"
+    "click:NAME (clicks the control NAME of a modal form). Answers left unused are\n"
+    "reported and fail the command.\n"
+    "Every command exits 0 when it did what was asked, else 1 with the reason.\n";
+
 int Usage() {
-  std::cerr << "usage: harnor-shell probe --module FILE [--user ID] [--company ID] [--db NAME]\n"
-               "       harnor-shell open --module FILE [--user ID] [--company ID] [--db NAME]\n"
-               "                         [--window HANDLE] [--answers A,B,...]\n"
-               "open signs in with the suite's services and shows the option form; user, company\n"
-               "and database default to the [Sign-in] section of the shell's settings file.\n";
+  std::cerr << UsageText;
   return 1;
 }
 
@@ -35,6 +60,52 @@ bool TakeSignInFlag(const std::string& flag, const std::string& value, Options& 
     return false;
   return true;
 }
+
+// The flags of run, keys and export; the words that are no flag are keys.
+bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportOptions& options) {
+  bool typeGiven = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--print" && command != "export") {
+      options.Print = true;
+      continue;
+    }
+    if (flag.rfind("--", 0) != 0) {
+      if (command == "run") return false;
+      options.Keys.push_back(flag);
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    if (flag == "--answers") {
+      options.Answers = value;
+    } else if (flag == "--set" && command == "run") {
+      const size_t equal = value.find('=');
+      if (equal == std::string::npos || equal == 0) return false;
+      options.Settings.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+    } else if (flag == "--type" && command == "export") {
+      static const char* const types[] = {"bmp", "jpg", "gif", "pdf"};
+      typeGiven = false;
+      for (int32_t t = 0; t < 4; ++t)
+        if (SameText(value, types[t])) {
+          options.PictureType = t;
+          typeGiven = true;
+        }
+      if (!typeGiven) return false;
+    } else if (flag == "--prefix" && command == "export") {
+      options.Prefix = value;
+    } else if (flag == "--dpi" && command == "export") {
+      int32_t dpi = 0;
+      if (!TryStrToInt(value, dpi) || dpi <= 0) return false;
+      options.Dpi = dpi;
+    } else if (!TakeSignInFlag(flag, value, options)) {
+      return false;
+    }
+  }
+  if (options.Module.empty()) return false;
+  if (command == "export") return typeGiven && !options.Prefix.empty() && !options.Keys.empty();
+  return command != "keys" || !options.Keys.empty();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +122,7 @@ int main(int argc, char** argv) {
     return RunProbe(options, std::cout, std::cerr);
   }
   if (command == "open") {
-    TSignInOptions options;
+    TSessionOptions options;
     for (int i = 2; i < argc; i += 2) {
       if (i + 1 >= argc) return Usage();
       const std::string flag = argv[i];
@@ -68,6 +139,17 @@ int main(int argc, char** argv) {
     }
     if (options.Module.empty()) return Usage();
     return RunSignIn(options, std::cout, std::cerr);
+  }
+  if (command == "--help" || command == "help") {
+    std::cout << UsageText;
+    return 0;
+  }
+  if (command == "run" || command == "keys" || command == "export") {
+    TReportOptions options;
+    if (!TakeReportFlags(command, argc, argv, options)) return Usage();
+    if (command == "run") return RunReportCommand(options, std::cout, std::cerr);
+    if (command == "keys") return RunKeysCommand(options, std::cout, std::cerr);
+    return RunExportCommand(options, std::cout, std::cerr);
   }
   return Usage();
 }

@@ -167,8 +167,10 @@ AnsiString TWireReader::Text() {
 
 void TWireReader::Charge(uint64_t bytes) {
   if (bytes > memoryLeft_)
-    throw EWireError("The message needs more than " + IntToStr(static_cast<int64_t>(memoryLimit_ >> 20)) +
-                     " MB of memory");
+    throw EWireError("The message needs more than " +
+                     (memoryLimit_ >= (1u << 20) ? IntToStr(static_cast<int64_t>(memoryLimit_ >> 20)) + " MB"
+                                                 : IntToStr(static_cast<int64_t>(memoryLimit_ >> 10)) + " KB") +
+                     " of memory");
   memoryLeft_ -= bytes;
 }
 
@@ -193,7 +195,8 @@ Variant TWireReader::Value(int depth) {
     for (int d = 0; d < dims; ++d) {
       Raw(&low[d], 4);
       Raw(&count[d], 4);
-      if (count[d] < 0 || static_cast<int64_t>(low[d]) + count[d] - 1 > INT32_MAX) throw EWireError("Bad array bounds");
+      int64_t high = static_cast<int64_t>(low[d]) + count[d] - 1;
+      if (count[d] < 0 || high > INT32_MAX || high < INT32_MIN) throw EWireError("Bad array bounds");
     }
     // Every element takes two bytes at least. An array with a dimension of
     // no elements has none, whatever the other dimension says.

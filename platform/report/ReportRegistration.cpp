@@ -7,6 +7,7 @@
 #include "platform/report/QRPreview.h"
 #include "platform/report/QuickRep.h"
 #include "platform/report/QXQRCtrls.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/PublishControls.h"
@@ -140,6 +141,7 @@ void RegisterReportClasses() {
   RegisterBands();
   RegisterControls();
   RegisterQXQRCtrlsClasses();
+  RegisterZRSQLBuilderClasses();
 }
 
 [[maybe_unused]] const bool registeredOnLoad = (RegisterReportClasses(), true);

@@ -270,7 +270,16 @@ bool LocateBeneath(const NativePath& path, TBeneath& where) {
     NativePath real = Canonical(root);
     if (!IsInside(target, real)) continue;
     where.Relative = target.size() == real.size() ? std::string() : target.substr(real == "/" ? 1 : real.size() + 1);
-    where.RootFd = ::open(real.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A root that does not exist yet is made, like the rest, beneath its
+    // nearest folder that does.
+    NativePath base = real;
+    while ((where.RootFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0 && errno == ENOENT &&
+           base != "/") {
+      size_t slash = base.find_last_of('/');
+      std::string missing = base.substr(slash + 1);
+      where.Relative = where.Relative.empty() ? missing : missing + "/" + where.Relative;
+      base.erase(slash == 0 ? 1 : slash);
+    }
     return where.RootFd >= 0;
   }
   return false;

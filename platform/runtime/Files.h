@@ -26,9 +26,9 @@ void AddWritableRoot(const AnsiString& path);
 
 bool FileExists(const AnsiString& fileName);  // false for folders
 bool DirectoryExists(const AnsiString& folder);
-bool ForceDirectories(const AnsiString& folder);  // true when the folder exists afterwards
-bool CreateDir(const AnsiString& folder);         // false when it exists already
-bool DeleteFile(const AnsiString& fileName);      // files only
+bool ForceDirectories(const AnsiString& folder);                        // true when the folder exists afterwards
+bool CreateDir(const AnsiString& folder);                               // false when it exists already
+bool DeleteFile(const AnsiString& fileName);                            // files only
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);  // false when newName exists
 bool CopyFile(const AnsiString& existingName, const AnsiString& newName, bool failIfExists);
 int64_t FileSize(const AnsiString& fileName);  // -1 when missing or not a file

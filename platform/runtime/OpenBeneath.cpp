@@ -51,9 +51,7 @@ int TryOpenat2(int rootFd, const std::string& relative, int flags, mode_t mode) 
   }
 }
 
-// Every folder with O_NOFOLLOW | O_DIRECTORY, the last component with
-// O_NOFOLLOW added to flags.
-int OpenByComponents(int rootFd, const std::vector<std::string>& parts, int flags, mode_t mode) {
+int OpenComponents(int rootFd, const std::vector<std::string>& parts, int flags, mode_t mode) {
   int folder = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
   if (folder < 0) return -1;
   if (parts.empty()) {
@@ -84,7 +82,16 @@ int OpenBeneath(int rootFd, const std::string& relative, int flags, mode_t mode)
   }
   int fd = TryOpenat2(rootFd, relative.empty() ? "." : relative, flags | O_CLOEXEC, mode);
   if (fd >= 0 || errno != ENOSYS) return fd;
-  return OpenByComponents(rootFd, parts, flags, mode);
+  return OpenComponents(rootFd, parts, flags, mode);
+}
+
+int OpenBeneathByComponents(int rootFd, const std::string& relative, int flags, mode_t mode) {
+  std::vector<std::string> parts = Components(relative);
+  if (!Acceptable(parts, relative)) {
+    errno = EXDEV;
+    return -1;
+  }
+  return OpenComponents(rootFd, parts, flags, mode);
 }
 
 int OpenParentBeneath(int rootFd, const std::string& relative, std::string& leaf) {

@@ -9,8 +9,11 @@
 #include <string>
 
 // openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS where the kernel has
-// it, else one component after the other with O_NOFOLLOW.
+// it, else OpenBeneathByComponents.
 int OpenBeneath(int rootFd, const std::string& relative, int flags, mode_t mode = 0);
+// The same for kernels without openat2: one component after the other, every
+// folder with O_NOFOLLOW | O_DIRECTORY and the last one with O_NOFOLLOW.
+int OpenBeneathByComponents(int rootFd, const std::string& relative, int flags, mode_t mode = 0);
 // The folder holding relative's last component, opened beneath rootFd;
 // leaf gets that component's name (the root itself for a single name).
 int OpenParentBeneath(int rootFd, const std::string& relative, std::string& leaf);

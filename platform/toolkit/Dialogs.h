@@ -10,3 +10,6 @@
 int MessageDlg(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons, int helpContext = 0);
 // A plain dialog with an OK button, captioned with the application's title.
 void ShowMessage(const AnsiString& text);
+// A modal input box (frmInputQuery: lblPrompt, edtValue, btnOK, btnCancel)
+// showing value; true with the text typed when the user confirms with OK.
+bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value);

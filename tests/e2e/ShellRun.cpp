@@ -1,9 +1,32 @@
 #include "tests/e2e/ShellRun.h"
 
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+
+namespace {
+// A port nobody listens on right now; the server profile cannot ask for "any".
+int FreeLoopbackPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  ::close(probe);
+  return port;
+}
+}  // namespace
 
 TRun RunCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -14,4 +37,35 @@ TRun RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+void ExpectInOrder(const std::string& output, std::initializer_list<std::string> lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing \"" << line << "\" in:\n" << output;
+    at = found + line.size();
+  }
+}
+
+void WriteLoopbackScript(const std::string& script, const std::string& harnor, const std::string& environment,
+                         const std::string& program, const std::string& command) {
+  // appserverd prints its port once it listens; the client profile then names it.
+  std::ofstream(script) << "set -e\n"
+                           "cd "
+                        << harnor
+                        << "\n"
+                           "printf 'a-loopback-test-secret-0123\\n' > Server/AppServer.secret\n"
+                           "cp Server/AppServer.secret Client/AppServer.secret\n"
+                           "chmod 600 Server/AppServer.secret Client/AppServer.secret\n"
+                           "printf 'Address=127.0.0.1\\r\\nPort="
+                        << FreeLoopbackPort() << "\\r\\n' >> Server/DravelloS.ini\n"
+                        << environment << program
+                        << " > port 2> appserverd.log &\n"
+                           "server=$!\n"
+                           "trap 'kill $server' EXIT\n"
+                           "for i in $(seq 100); do [ -s port ] && break; sleep 0.1; done\n"
+                           "printf '[Server Information]\\r\\nComputerName=localhost\\r\\nServerPort=%s\\r\\n' "
+                           "\"$(head -1 port)\" > Client/DravelloC.ini\n"
+                        << command << "\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Runs a command line through the shell and keeps what it wrote to stdout.
+#include <initializer_list>
 #include <string>
 
 struct TRun {
@@ -8,3 +9,12 @@ struct TRun {
 };
 
 TRun RunCommand(const std::string& command);
+
+// Fails the test unless output holds the texts in this order.
+void ExpectInOrder(const std::string& output, std::initializer_list<std::string> lines);
+
+// Writes a script that starts appserverd (program) on a free loopback port of
+// the environment in harnor, points the client profile at it once it
+// listens, runs command and stops the server again.
+void WriteLoopbackScript(const std::string& script, const std::string& harnor, const std::string& environment,
+                         const std::string& program, const std::string& command);

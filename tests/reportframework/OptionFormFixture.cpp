@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "peers/appserver/AppServer.h"
+#include "peers/appserver/AppServerListener.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
@@ -12,19 +13,21 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ShellSettings.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QuickRep.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TRunLayout)
 KR_IMPLEMENT_CLASS(TReportOptionForm)
 
 int TRunLayout::Alive = 0;
 std::vector<AnsiString> TRunLayout::Opened;
+std::vector<AnsiString> TRunLayout::LayoutNames;
 bool TRunLayout::FailHandOver = false;
 
 TRunLayout::TRunLayout(TComponent* owner) : TfrmZRBaseFmt(owner) { ++Alive; }
@@ -38,6 +41,7 @@ void TRunLayout::InitDataSets() {
 
 int32_t TRunLayout::OpenReportData(const Variant& sql) {
   Opened.push_back(sql.AsString());
+  LayoutNames.push_back(LayoutName);
   ClientDataSet1->Close();
   ClientDataSet1->DataRequest(sql);
   ClientDataSet1->Open();
@@ -81,9 +85,14 @@ void TReportOptionForm::SetFormatOptions(TfrmZRBaseFmt* layout) {
   if (PrinterOfLayout >= 0) layout->QuickRep1->PrinterSettings()->PrinterIndex = PrinterOfLayout;
 }
 
+OptionFormTest::OptionFormTest() = default;
+
+OptionFormTest::~OptionFormTest() = default;
+
 void OptionFormTest::SetUp() {
   LogFoldersTest::SetUp();
   TRunLayout::Opened.clear();
+  TRunLayout::LayoutNames.clear();
   TRunLayout::FailHandOver = false;
   AnsiString reason;
   demo = DemoSettings(TStorageUnderTest::Sqlite, reason);
@@ -100,7 +109,20 @@ void OptionFormTest::TearDown() {
   if (Form) Form->Free();
   Form = nullptr;
   host_ = Variant();
+  if (listener_) listener_->Stop();
+  listener_.reset();
   LogFoldersTest::TearDown();
+}
+
+void OptionFormTest::ServeOverLoopback() {
+  constexpr const char* secret = "option-form-loopback-secret-0123";
+  listener_ = std::make_unique<TAppServerListener>(*demo, secret);
+  listener_->Start();
+  std::ofstream(root_ + "/c/Client/AppServer.secret", std::ios::binary) << secret << "\n";
+  std::filesystem::permissions(root_ + "/c/Client/AppServer.secret",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary)
+      << "[Server Information]\r\nComputerName=localhost\r\nServerPort=" << listener_->Port() << "\r\n";
 }
 
 void OptionFormTest::SetSystemSettings(const AnsiString& lines) {
@@ -116,6 +138,7 @@ bool OptionFormTest::SignIn(const char* user) {
   // An unknown user is refused here, and the form's Connect after it.
   AnsiString refused;
   SignInInProcessServer(TestUser(user), refused);
+  TSocketConnection::SetSignedInUser(TestUser(user));
   auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo));
   host_ = Variant(static_cast<IDispatch*>(
       new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), HostOutput)));
@@ -126,12 +149,23 @@ bool OptionFormTest::SignIn(const char* user) {
 }
 
 void OptionFormTest::StoreLayout(const AnsiString& name, const AnsiString& condition) {
+  Execute("INSERT INTO $$WARRANT (NT001, NT002, NT003, NT006) VALUES (?, ?, '1', ?)",
+          {Variant(AnsiToWide("TRunLayout")), Variant(AnsiToWide(name)), Variant(AnsiToWide(condition))});
+}
+
+void OptionFormTest::Execute(const AnsiString& sql, const std::vector<Variant>& values) {
   std::unique_ptr<TStorage> storage = OpenServerStorage(*demo);
   storage->UseCompany(DemoCompanyDB);
-  const AnsiString sql = "INSERT INTO $$WARRANT (NT001, NT002, NT003, NT006) VALUES (?, ?, '1', ?)";
-  storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text,
-                   {Variant(AnsiToWide("TRunLayout")), Variant(AnsiToWide(name)), Variant(AnsiToWide(condition))},
+  storage->Execute(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text, values,
                    TStatementOrigin::Server);
+}
+
+Variant OptionFormTest::Stored(const AnsiString& sql, const std::vector<Variant>& values) {
+  std::unique_ptr<TStorage> storage = OpenServerStorage(*demo);
+  storage->UseCompany(DemoCompanyDB);
+  TRowSet rows = storage->Query(TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text,
+                                values, TStatementOrigin::Server);
+  return rows.Rows.empty() ? Variant() : rows.Rows[0][0];
 }
 
 std::vector<AnsiString> OptionFormTest::DialogTexts() const {

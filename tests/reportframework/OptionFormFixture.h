@@ -2,12 +2,13 @@
 // A report option form signed in through the real application server (in
 // process, demo company) with the shell's real host services, and a layout
 // class that reads its rows through the form's connection.
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 // A layout over the rows of the statement it is given; a data error raises.
@@ -23,6 +24,7 @@ class TRunLayout : public TfrmZRBaseFmt {
   // Layouts alive now, and the statements opened, in order.
   static int Alive;
   static std::vector<AnsiString> Opened;
+  static std::vector<AnsiString> LayoutNames;
   // InitDataSets raises, as a failing hand-over would.
   static bool FailHandOver;
 };
@@ -48,17 +50,24 @@ class TReportOptionForm : public TfrmZRBaseOpt {
 
 class OptionFormTest : public LogFoldersTest {
  protected:
+  OptionFormTest();
+  ~OptionFormTest() override;
   void SetUp() override;
   void TearDown() override;
 
   // Writes the host's system settings of the demo company (name=value lines).
   void SetSystemSettings(const AnsiString& lines);
+  // From now on the client profile names appserverd's listener on loopback instead of the in-process server.
+  void ServeOverLoopback();
   // Writes UserDef.ini in the client folder.
   void WriteUserDef(const std::string& text);
   // Creates the form, hands it the host and signs in as user; false when Initialize answered false.
   bool SignIn(const char* user = "U001");
   // A layout row stored under the test layout class.
   void StoreLayout(const AnsiString& name, const AnsiString& condition);
+  // Runs a statement on the demo company past the server ("$$" for its tables).
+  void Execute(const AnsiString& sql, const std::vector<Variant>& values = {});
+  Variant Stored(const AnsiString& sql, const std::vector<Variant>& values = {});
   // The texts of the dialogs shown so far.
   std::vector<AnsiString> DialogTexts() const;
 
@@ -68,4 +77,5 @@ class OptionFormTest : public LogFoldersTest {
 
  private:
   Variant host_;
+  std::unique_ptr<class TAppServerListener> listener_;
 };

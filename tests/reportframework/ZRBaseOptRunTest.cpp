@@ -5,6 +5,7 @@
 
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QuickRep.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -20,6 +21,32 @@ Variant RightsOnOrders(const char* applies = "Y") {
   return VarArrayOf({Variant("MOCTA.TA019='01'"), Variant("U003,G03,N,YNNYYYYN"), Variant("G03"), Variant(""),
                      Variant(applies), VarArrayOf({Variant(int32_t{1}), Variant("MOCTA MOCTA.TA019='01'")})});
 }
+
+// A layout whose SQL builder extends the statement: with another statement,
+// with one that fails, or by raising.
+enum class TExtension { Other, Failing, Raising };
+class TExtendingLayout : public TRunLayout {
+  KR_CLASS(TExtendingLayout, TRunLayout)
+
+ public:
+  explicit TExtendingLayout(TComponent* owner) : TRunLayout(owner) {}
+  void ApplyExtendedSQL(const Variant& sql, Variant& extended) override {
+    if (Extension == TExtension::Raising) throw Exception("the builder failed");
+    extended = Variant(Extension == TExtension::Other ? sql.AsString() + " ORDER BY TA002"
+                                                      : AnsiString("SELECT NOSUCHFIELD FROM $$MOCTA"));
+  }
+  // A data error answers -1, as most layouts do.
+  int32_t OpenReportData(const Variant& sql) override {
+    try {
+      return TRunLayout::OpenReportData(sql);
+    } catch (const Exception&) {
+      return -1;
+    }
+  }
+  static TExtension Extension;
+};
+KR_IMPLEMENT_CLASS(TExtendingLayout)
+TExtension TExtendingLayout::Extension = TExtension::Other;
 
 constexpr const char* OrderRights = "(( MOCTA.TA019='01' ) or (MOCTA.TA001 is null))";
 }  // namespace
@@ -199,7 +226,7 @@ TEST_F(ZRBaseOptRunTest, CreateFormatFormAnswersByTheRowsAndFreesTheLayoutOnFail
       EXPECT_EQ(layout, nullptr) << c.Sql;
       EXPECT_EQ(Form->OptionsHanded, 0);
       ASSERT_EQ(Driver.Dialogs.size(), 1u) << c.Sql;
-      EXPECT_TRUE(Contains(Driver.Dialogs[0].Text, c.Message)) << Driver.Dialogs[0].Text;
+      EXPECT_TRUE(Contains(Driver.Dialogs[0].Text, c.Message)) << Driver.Dialogs[0].Text << " / " << c.Message;
     }
     EXPECT_EQ(TRunLayout::Alive, 0) << c.Sql;
   }
@@ -213,6 +240,10 @@ TEST_F(ZRBaseOptRunTest, ADataErrorNamesTheServerAndItsReason) {
   const AnsiString text = Driver.Dialogs[0].Text;
   EXPECT_TRUE(Contains(text, "127.0.0.1")) << text;
   EXPECT_TRUE(Contains(UpperCase(text), "NOSUCHCOLUMN")) << text;
+  // The alert log holds the layout's name and the server's reason.
+  const std::string log = NativeFile(root_ + "/c/Client/Log/Alert_ZRBASE_20240115.log");
+  EXPECT_TRUE(Contains(log, "] " + Form->cboFormStyleName->Text())) << log;
+  EXPECT_TRUE(Contains(UpperCase(log), "NOSUCHCOLUMN")) << log;
 }
 
 TEST_F(ZRBaseOptRunTest, AFailingHandOverAnswersMinusOneSilently) {
@@ -273,4 +304,61 @@ TEST_F(ZRBaseOptRunTest, ARunFromTheFormCarriesTheUsersDataRights) {
                                 " AND ((TA001 = '5101') and ((MOCTA.TA019='01'))) Order by MOCTA.TA002"))
       << sql;
   EXPECT_EQ(TRunLayout::Alive, 0);
+}
+
+TEST_F(ZRBaseOptRunTest, TheBuildersStatementIsOpenedAndItsFailuresStopOrAsk) {
+  ASSERT_TRUE(SignIn());
+  Form->SetFormatClass(TExtendingLayout::StaticClass());
+  const AnsiString sql = "SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101'";
+  struct TCase {
+    TExtension Extension;
+    int Answer;
+    int32_t Expected;
+    std::vector<AnsiString> Opened;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {TExtension::Other, mrOk, 1, {sql + " ORDER BY TA002"}, nullptr},
+      {TExtension::Failing, mrOk, -1, {"SELECT NOSUCHFIELD FROM $$MOCTA"}, "此格式在做扩展栏位时，出现错误"},
+      {TExtension::Raising, mrYes, 1, {sql}, "是否以不做扩展栏位方式运行"},
+      // No leaves the run failed as a data error.
+      {TExtension::Raising, mrNo, -1, {}, "读取资料失败"},
+  };
+  for (const TCase& c : cases) {
+    TExtendingLayout::Extension = c.Extension;
+    TRunLayout::Opened.clear();
+    Driver.Dialogs.clear();
+    Driver.DialogAnswer = c.Answer;
+    TfrmZRBaseFmt* layout = nullptr;
+    EXPECT_EQ(Form->CreateFormatForm(Variant(sql), layout), c.Expected);
+    EXPECT_EQ(TRunLayout::Opened, c.Opened);
+    if (c.Message) {
+      ASSERT_FALSE(Driver.Dialogs.empty());
+      EXPECT_TRUE(Contains(Driver.Dialogs.back().Text, c.Message)) << c.Message;
+    }
+    if (layout) layout->Free();
+    EXPECT_EQ(TRunLayout::Alive, 0);
+  }
+}
+
+TEST_F(ZRBaseOptRunTest, DesignHoldsTheFormUntilTheDesignerCloses) {
+  StoreLayout("Stored", "");
+  ASSERT_TRUE(SignIn());
+  Form->OpenDesignForm();
+  ASSERT_NE(Form->DesignForm, nullptr);
+  EXPECT_FALSE(Form->Enabled());
+  EXPECT_EQ(TRunLayout::Alive, 1);
+  Form->CloseDesignForm();
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_TRUE(Form->Enabled());
+  EXPECT_GE(Form->cboFormStyleName->Items()->IndexOf("Stored"), 0);
+}
+
+TEST_F(ZRBaseOptRunTest, DesignNeedsTheDesignRight) {
+  ASSERT_TRUE(SignIn("U003"));
+  Form->OpenDesignForm();
+  EXPECT_EQ(Form->DesignForm, nullptr);
+  EXPECT_EQ(TRunLayout::Alive, 0);
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_TRUE(Contains(Driver.Dialogs[0].Text, "权限"));
 }

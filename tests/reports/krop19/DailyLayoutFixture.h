@@ -11,7 +11,7 @@
 #include "platform/runtime/Variant.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
 #include "reports/krop19/Krop19OptF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 struct TServerSettings;

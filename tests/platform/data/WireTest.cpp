@@ -138,6 +138,13 @@ TEST(WireTest, RefusesObjectsAndMalformedValues) {
   unknown.U16(0x00FF);
   EXPECT_THROW(decode(unknown.Data()), EWireError);
 
+  TWireWriter belowTheLowest;  // an empty array whose high bound would be below the smallest integer
+  belowTheLowest.U16(varArray | varVariant);
+  belowTheLowest.U8(1);
+  int32_t lowest[2] = {INT32_MIN, 0};
+  belowTheLowest.Raw(lowest, sizeof lowest);
+  EXPECT_THROW(decode(belowTheLowest.Data()), EWireError);
+
   TWireWriter ofEmpty;  // Empty is no element type
   ofEmpty.U16(varArray | varEmpty);
   ofEmpty.U8(1);

@@ -7,7 +7,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 
@@ -245,6 +245,8 @@ TEST_P(AppServerTest, PrintCountCountsOnePrintPerCall) {
   } others[] = {
       {"$$MOCTA", "TC054", "TA001='5101'", -1},  // not a column of MOCTA: the send-out's column
       {"$$MOCTA", "TA034", "TA001='5101'", -1},  // not a number
+      {"$$MOCTA", "COPTC.TA031", "TA001='5101'", -1},  // qualified by another table
+      {"$$MOCTA", "MOCTA.TA200", "TA001='NONE'", 0},   // the send count, qualified by its own table
       {"$$NOTHERE", "TA031", "1=1", -1},
       {"$$MOCTA SET TA031=99 --", "TA031", "1=1", -1},
       {"$$MOCTA", "TA031", "", 0},

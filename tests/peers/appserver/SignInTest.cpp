@@ -8,8 +8,8 @@
 #include "peers/appserver/UserPasswords.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 namespace {
 
@@ -131,6 +131,15 @@ TEST_P(SignInTest, ConnectTakesOnlyTheAuthenticatedUserAndOneCompany) {
   Variant switching = SignedIn("U001");
   EXPECT_FALSE(switching.Call("Connect", {SignInParams("U002")}).AsBoolean());
   EXPECT_THROW(switching.Get("PowerData"), EOleError);
+}
+
+TEST_P(SignInTest, AUserWithAPasswordButNotOfTheCompanyIsRefusedByConnect) {
+  SetUserPassword(*OpenServerStorage(settings_), "U009", "pass-of-U009", TestPasswordCost);
+  AnsiString refusal;
+  Variant server = TryServer({"U009", "pass-of-U009"}, refusal);
+  ASSERT_FALSE(server.IsEmpty()) << refusal;
+  EXPECT_FALSE(server.Call("Connect", {SignInParams("U009")}).AsBoolean());
+  EXPECT_THROW(server.Get("PowerData"), EOleError);
 }
 
 TEST_P(SignInTest, ThePasswordAndItsHashStayOffTheWireAndOutOfTheStorage) {

@@ -8,8 +8,8 @@
 
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 namespace {
 
@@ -337,6 +337,36 @@ TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
   EXPECT_EQ(log_.find('\r'), AnsiString::npos);
   EXPECT_EQ(log_.find('\x1b'), AnsiString::npos);
   EXPECT_NE(log_.find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListenerTest, ACallThatWouldTakeTooMuchMemoryIsRefusedAsAWhole) {
+  Start();
+  Variant good = Working();
+  TSocket socket = SignedInSocket();
+  TWireWriter call;  // 60 KB of empty values: within the message limit, not within its memory
+  call.U32(2);
+  call.U8(static_cast<uint8_t>(TInvokeKind::Method));
+  call.Text("RunFreeSQL");
+  call.U16(1);
+  call.U8(0);
+  call.U16(varArray | varVariant);
+  call.U8(1);
+  int32_t bounds[2] = {0, 30000};
+  call.Raw(bounds, sizeof bounds);
+  for (int i = 0; i < 30000; ++i) call.U16(varEmpty);
+  ASSERT_LT(call.Data().size(), static_cast<size_t>(settings_.MaxRequestBytes));
+  ASSERT_TRUE(socket.WriteFrame(TFrameKind::Call, call.Data(), 5000));
+  TFrameKind kind;
+  AnsiString payload;
+  ASSERT_TRUE(socket.ReadFrame(kind, payload, 4096, 5000, 5000));
+  EXPECT_EQ(kind, TFrameKind::ProtocolError);
+  TWireReader reason(payload);
+  EXPECT_NE(reason.Text().find("256 KB of memory"), AnsiString::npos);
+  ExpectServes(good);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The layout's SQL builder hooks: the extended statement of a run, the
+// fields the layout shows, the option values stored with a layout and the
+// relation library that cannot be found.
+#include <gtest/gtest.h>
+
+#include "platform/report/ZRSQLBuilder.h"
+#include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/StdCtrls.h"
+#include "tests/reportframework/OptionFormFixture.h"
+
+namespace {
+// A layout whose builder offers the order type's name from the type table, placed on the layout.
+class TBuilderLayout : public TRunLayout {
+  KR_CLASS(TBuilderLayout, TRunLayout)
+
+ public:
+  explicit TBuilderLayout(TComponent* owner) : TRunLayout(owner) {}
+  void AfterConstruction() override {
+    TRunLayout::AfterConstruction();
+    TRelationTable& types = SQLReBuilder->RelationTables.Add("$$CMSMQ", "MQ", "单别", "MQ.MQ001 = MOCTA.TA001");
+    TFieldProp& name = types.Fields.Add("MQ002", "单别名称");
+    name.TableAlias = "MQ";
+    name.Used = true;
+    name.ComponentName = "txtMQ002";
+  }
+};
+KR_IMPLEMENT_CLASS(TBuilderLayout)
+
+class ZRBaseFmtSQLBuilderTest : public OptionFormTest {
+ protected:
+  bool Contains(const AnsiString& text, const AnsiString& part) { return text.find(part) != AnsiString::npos; }
+};
+}  // namespace
+
+TEST_F(ZRBaseFmtSQLBuilderTest, ARunOpensTheStatementExtendedByThePlacedFields) {
+  ASSERT_TRUE(SignIn());
+  Form->SetFormatClass(TBuilderLayout::StaticClass());
+  EXPECT_TRUE(Form->RunReport(false)) << Form->TextsLog;
+  ASSERT_EQ(TRunLayout::Opened.size(), 1u);
+  const AnsiString sql = TRunLayout::Opened[0];
+  EXPECT_TRUE(Contains(sql, "MOCTA.TA031, MQ.MQ002 AS MQ_MQ002 ")) << sql;
+  EXPECT_TRUE(Contains(sql, "$$MOCTA MOCTA LEFT JOIN $$CMSMQ MQ ON MQ.MQ001 = MOCTA.TA001 ")) << sql;
+  EXPECT_TRUE(Contains(sql, "Where (TA001 = '5101')")) << sql;
+  // The relation library is not installed: the run says so and goes on.
+  ASSERT_EQ(Driver.Dialogs.size(), 1u);
+  EXPECT_EQ(Driver.Dialogs[0].Text, "DLL Call Error");
+}
+
+TEST_F(ZRBaseFmtSQLBuilderTest, WithoutPlacedFieldsOrWithAStatementItWouldBreakTheSqlStaysAsItIs) {
+  ASSERT_TRUE(SignIn());
+  auto* layout = static_cast<TfrmZRBaseFmt*>(TBuilderLayout::StaticClass()->Create(Form));
+  const AnsiString sql = "Select A.TA001 From $$MOCTA MOCTA Where TA001 = '5101' ";
+  struct TCase {
+    bool Enabled;
+    const char* Field;
+    const char* Select;
+    bool SelectExtended;
+    bool JoinExtended;
+  };
+  const TCase cases[] = {
+      {false, "MQ002", "Select A.TA001 ", false, false},
+      {true, "MQ002", "Select A.TA001 ", true, true},
+      // An empty base text changes nothing, instead of putting the extension everywhere.
+      {true, "MQ002", "", false, true},
+      // An extension that would end the statement is not taken at all.
+      {true, "MQ002;DELETE FROM MOCTA", "Select A.TA001 ", false, false},
+  };
+  for (const TCase& c : cases) {
+    layout->SQLReBuilder->RelationTables.Items(0).Fields.Items(0).FieldName = c.Field;
+    layout->SQLReBuilder->Enabled = c.Enabled;
+    layout->SetBaseSQL(c.Select, " From $$MOCTA MOCTA ", false, "", "", " Where TA001 = '5101' ", "");
+    Variant extended;
+    layout->ApplyExtendedSQL(Variant(sql), extended);
+    const AnsiString text = extended.AsString();
+    EXPECT_EQ(Contains(text, "Select A.TA001, MQ."), c.SelectExtended) << c.Select << "|" << c.Field << "|" << text;
+    EXPECT_EQ(Contains(text, "LEFT JOIN $$CMSMQ MQ"), c.JoinExtended) << c.Select << "|" << c.Field << "|" << text;
+    EXPECT_TRUE(Contains(text, "Where TA001 = '5101'")) << text;
+  }
+  layout->Free();
+}
+
+TEST_F(ZRBaseFmtSQLBuilderTest, TheOptionValuesNameTheControlsThatExistOnly) {
+  ASSERT_TRUE(SignIn());
+  Form->OptionConditionList = "cboDateType:ItemIndex;rgSendType:ItemIndex;chkGone:Checked;cboSendWay:ItemIndex;";
+  Form->cboSendWay->SetItemIndex(-1);
+  auto* layout = static_cast<TfrmZRBaseFmt*>(TBuilderLayout::StaticClass()->Create(Form));
+  layout->SetBaseSQL("Select A ", " From B ", false, "", "", "", "");
+  AnsiString text;
+  layout->GetOptionValues(text);
+  EXPECT_EQ(text, "cboDateType:ItemIndex=0\r\nrgSendType:ItemIndex=0\r\ncboSendWay:ItemIndex=-1");
+  // A builder not in use gives no option values.
+  layout->SQLReBuilder->Enabled = false;
+  layout->GetOptionValues(text);
+  EXPECT_EQ(text, "");
+  layout->Free();
+}
+
+TEST_F(ZRBaseFmtSQLBuilderTest, TheFieldListNamesEveryDataTextWithItsHint) {
+  ASSERT_TRUE(SignIn());
+  auto* layout = static_cast<TfrmZRBaseFmt*>(TBuilderLayout::StaticClass()->Create(Form));
+  layout->InitZRInfo("KROP19", "U001", "MOCTA", "RJDEMO", "RJ01");
+  EXPECT_EQ(layout->SQLReBuilder->DBFieldsInUse, "TA001\x03\x03TA002\x03\x03");
+  EXPECT_EQ(layout->SQLReBuilder->MainTable, "MOCTA");
+  EXPECT_EQ(layout->SQLReBuilder->CompanyID, "RJ01");
+  layout->Free();
+}

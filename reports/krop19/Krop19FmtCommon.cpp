@@ -75,11 +75,11 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value) {
 
 namespace {
 
-void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* column, const TShippingMark& mark,
-                       Variant& answer) {
+void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const char* column,
+                       const TShippingMark& mark, Variant& answer) {
   mark.Picture->Picture()->Clear();
   mark.Text->Lines()->Clear();
-  const AnsiString text = WorkOrderField(layout->ClientDataSet1, column);
+  const AnsiString text = WorkOrderField(data, column);
   const Variant request =
       VarArrayOf({Variant(layout->UserID), Variant("R"), Variant(text), Variant("001"), Variant("")});
   const int found = docServer.Call("CheckOut", {request, Variant::ByRef(answer)}).AsInteger();
@@ -93,11 +93,11 @@ void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* co
 
 }  // namespace
 
-void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side) {
   Variant answer;
-  PrintShippingMark(layout, docServer, "TC056", front, answer);
-  PrintShippingMark(layout, docServer, "TC057", side, answer);
+  PrintShippingMark(layout, docServer, data, "TC056", front, answer);
+  PrintShippingMark(layout, docServer, data, "TC057", side, answer);
 }
 
 namespace {

@@ -49,8 +49,8 @@ struct TShippingMark {
   TQRImage* Picture;
   TQRMemo* Text;
 };
-// The front mark (TC056) and the side mark (TC057) of the current record:
+// The front mark (TC056) and the side mark (TC057) of data's current record:
 // the document server's picture when it has one, else the mark's text, one
 // line per CR LF piece.
-void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side);

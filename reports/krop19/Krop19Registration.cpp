@@ -2,6 +2,10 @@
 
 #include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19BFmtF_2.h"
+#include "reports/krop19/KROP19BFmtF_3.h"
+#include "reports/krop19/KROP19BFmtF_4.h"
+#include "reports/krop19/KROP19BFmtF_5.h"
+#include "reports/krop19/KROP19BFmtF_6.h"
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
 #include "reports/krop19/Krop19FmtF_1.h"
@@ -24,4 +28,8 @@ void RegisterKrop19Classes() {
   RegisterKrop19DailyFmtFClasses();
   RegisterKROP19BFmtF_1Classes();
   RegisterKROP19BFmtF_2Classes();
+  RegisterKROP19BFmtF_3Classes();
+  RegisterKROP19BFmtF_4Classes();
+  RegisterKROP19BFmtF_5Classes();
+  RegisterKROP19BFmtF_6Classes();
 }

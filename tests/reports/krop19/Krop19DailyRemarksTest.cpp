@@ -8,6 +8,7 @@
 #include "platform/automation/AutoObject.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/runtime/StringList.h"
 #include "reports/krop19/KROP19BFmtF_3.h"
@@ -98,6 +99,13 @@ TEST_P(Krop19DailyRemarksTest, TheOrdersRemarksAndMarksPrintWithIt) {
     EXPECT_FALSE(image->Enabled());
     EXPECT_EQ(memo->Lines()->Text(), lines.Text());
   }
+  // Layout 4 prints its notes band once per remarks row, its notes unconverted;
+  // layout 6 its second sign-in line as the sign-in routines set it.
+  auto* note = As<TQRLabel>(layout->FindComponent("lblNote1"));
+  auto* signIn2 = As<TQRLabel>(layout->FindComponent("lblSignIn2"));
+  EXPECT_EQ(static_cast<bool>(layout->QRSubDetail4->BeforePrint), GetParam().Number != 4);
+  EXPECT_EQ(static_cast<bool>(note->OnPrint), GetParam().Number != 4);
+  EXPECT_EQ(static_cast<bool>(signIn2->OnPrint), GetParam().Number != 6);
   layout->Free();
   EXPECT_EQ(TTextMarkServer::Alive, 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/FormResourceLoader.h"
 #include "platform/toolkit/FormResourceParser.h"
 #include "platform/toolkit/FormResourcePrinter.h"
@@ -409,6 +410,11 @@ void TfrmZRBaseFmt::nuLoadLocClick(TObject*) {
 }
 
 void TfrmZRBaseFmt::FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift) {
+  // While designing, the designer's own keys (its stop key, Delete) come first.
+  if (DreamDesigner1 && DreamDesigner1->Active() && DreamDesigner1->KeyDown(key, shift)) {
+    key = 0;
+    return;
+  }
   const char letter = static_cast<char>(std::toupper(key));
   if (shift == TShiftState{ssCtrl, ssAlt} && letter == 'L') nuLoadLocClick(sender);
   if (shift != TShiftState{ssCtrl}) return;

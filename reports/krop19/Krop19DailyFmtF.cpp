@@ -116,6 +116,9 @@ void TfrmKrop19DailyFmt::LoadSignOffLines(const AnsiString& expression) {
 }
 
 void TfrmKrop19DailyFmt::QuickRep1BeforePrint(TQuickRep*, bool&) {
+  // The page counter counts this preparation's pages only: exporting every
+  // page reads it.
+  PageCount = 0;
   std::vector<AnsiString> values;
   if (ClientDataSet1->Active())
     for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next())

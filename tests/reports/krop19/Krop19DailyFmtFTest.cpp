@@ -99,6 +99,7 @@ TEST_P(Krop19DailyFmtFTest, TwoTwoPageOrdersAreNumberedPerOrderAndEachPrintCount
   EXPECT_EQ(PrintCount(two), before[1]);
   layout->PrintCountMode = 1;
   EXPECT_EQ(PageNumbers(Pages(layout)), expected);
+  EXPECT_EQ(layout->PageCount, 4);  // what exporting every page reads
   EXPECT_EQ(PrintCount(one), before[0] + 1);
   EXPECT_EQ(PrintCount(two), before[1] + 1);
 }

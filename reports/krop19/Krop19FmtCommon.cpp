@@ -1,12 +1,14 @@
 #include "reports/krop19/Krop19FmtCommon.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
@@ -75,6 +77,20 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value) {
 
 namespace {
 
+// The document server hands its pictures out inside the run's private
+// temporary folder; a name that leads anywhere else (a link, "..", another
+// folder) comes from a mark text or a server that is not to be trusted.
+bool IsHandedOutFile(const AnsiString& name) {
+  if (name.empty()) return false;
+  std::error_code failed;
+  const std::filesystem::path folder = std::filesystem::canonical(MapPath(GetTempFolder()), failed);
+  if (failed) return false;
+  const std::filesystem::path file = std::filesystem::canonical(MapPath(name), failed);
+  if (failed || !std::filesystem::is_regular_file(file, failed)) return false;
+  const std::string inside = folder.string() + "/";
+  return file.string().compare(0, inside.size(), inside) == 0;
+}
+
 void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const char* column,
                        const TShippingMark& mark, Variant& answer) {
   mark.Picture->Picture()->Clear();
@@ -83,10 +99,14 @@ void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data
   const Variant request =
       VarArrayOf({Variant(layout->UserID), Variant("R"), Variant(text), Variant("001"), Variant("")});
   const int found = docServer.Call("CheckOut", {request, Variant::ByRef(answer)}).AsInteger();
-  mark.Text->SetEnabled(found < 0);
-  mark.Picture->SetEnabled(found >= 0);
-  if (found >= 0)
-    mark.Picture->Picture()->LoadFromFile(answer.IsArray() ? answer[answer.LowBound()].AsString() : answer.AsString());
+  const AnsiString picture = found < 0          ? AnsiString()
+                             : answer.IsArray() ? answer[answer.LowBound()].AsString()
+                                                : answer.AsString();
+  const bool printsPicture = found >= 0 && IsHandedOutFile(picture);
+  mark.Text->SetEnabled(!printsPicture);
+  mark.Picture->SetEnabled(printsPicture);
+  if (printsPicture)
+    mark.Picture->Picture()->LoadFromFile(picture);
   else
     StringToStrList2(text, "\r\n", mark.Text->Lines());
 }

@@ -51,6 +51,8 @@ struct TShippingMark {
 };
 // The front mark (TC056) and the side mark (TC057) of data's current record:
 // the document server's picture when it has one, else the mark's text, one
-// line per CR LF piece.
+// line per CR LF piece. A picture named outside the run's private temporary
+// folder, where the document server hands its files out, is refused and the
+// mark prints its text.
 void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side);

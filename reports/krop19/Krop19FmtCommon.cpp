@@ -21,16 +21,13 @@ AnsiString WorkOrderField(TDataSet* data, const char* name) {
 }
 
 int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql) {
-  try {
-    data->Close();
-    data->DataRequest(sql);
-    data->Open();
-    if (!data->IsEmpty()) return 1;
-    data->Close();
-    return 0;
-  } catch (const Exception&) {
-    return -1;
-  }
+  // A data error is raised on, so the option form tells the user the server's reason.
+  data->Close();
+  data->DataRequest(sql);
+  data->Open();
+  if (!data->IsEmpty()) return 1;
+  data->Close();
+  return 0;
 }
 
 AnsiString WorkOrderCondition(TClientDataSet* data) {

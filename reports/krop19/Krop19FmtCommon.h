@@ -19,7 +19,8 @@ class TQRLabel;
 class TQRMemo;
 
 // The work-order layouts' data: the statement goes to the provider as its
-// request; 1 with rows, 0 without (the data set closed again), -1 on any failure.
+// request; 1 with rows, 0 without (the data set closed again); a data error is
+// raised to the option form, which shows the server's reason.
 int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
 // The condition selecting the work order of the current record in MOCTA.
 AnsiString WorkOrderCondition(TClientDataSet* data);

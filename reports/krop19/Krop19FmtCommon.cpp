@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19FmtCommon.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "library/LibStrs.h"
@@ -8,6 +9,7 @@
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "reports/krop19/KROP19frbarcod.h"
@@ -19,16 +21,13 @@ AnsiString WorkOrderField(TDataSet* data, const char* name) {
 }
 
 int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql) {
-  try {
-    data->Close();
-    data->DataRequest(sql);
-    data->Open();
-    if (!data->IsEmpty()) return 1;
-    data->Close();
-    return 0;
-  } catch (const Exception&) {
-    return -1;
-  }
+  // A data error is raised on, so the option form tells the user the server's reason.
+  data->Close();
+  data->DataRequest(sql);
+  data->Open();
+  if (!data->IsEmpty()) return 1;
+  data->Close();
+  return 0;
 }
 
 AnsiString WorkOrderCondition(TClientDataSet* data) {
@@ -89,11 +88,11 @@ bool IsHandedOutFile(const AnsiString& name) {
   return file.string().compare(0, inside.size(), inside) == 0;
 }
 
-void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* column, const TShippingMark& mark,
-                       Variant& answer) {
+void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const char* column,
+                       const TShippingMark& mark, Variant& answer) {
   mark.Picture->Picture()->Clear();
   mark.Text->Lines()->Clear();
-  const AnsiString text = WorkOrderField(layout->ClientDataSet1, column);
+  const AnsiString text = WorkOrderField(data, column);
   const Variant request =
       VarArrayOf({Variant(layout->UserID), Variant("R"), Variant(text), Variant("001"), Variant("")});
   const int found = docServer.Call("CheckOut", {request, Variant::ByRef(answer)}).AsInteger();
@@ -111,9 +110,63 @@ void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* co
 
 }  // namespace
 
-void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side) {
   Variant answer;
-  PrintShippingMark(layout, docServer, "TC056", front, answer);
-  PrintShippingMark(layout, docServer, "TC057", side, answer);
+  PrintShippingMark(layout, docServer, data, "TC056", front, answer);
+  PrintShippingMark(layout, docServer, data, "TC057", side, answer);
+}
+
+namespace {
+
+AnsiString GeneralText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  return buffer;
+}
+
+double FieldNumber(TDataSet* data, const char* name) {
+  TField* field = data->FindField(name);
+  return field && !field->IsNull() ? field->AsFloat() : 0;
+}
+
+// False when the order's currency has no row.
+bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount) {
+  if (WorkOrderField(data, "MF004").empty()) return false;
+  double quantity = FieldNumber(data, "TA015");
+  AnsiString unitSetting;
+  layout->GetSysOption("Sys024", unitSetting);
+  const AnsiString unit = WorkOrderField(data, "TA007");
+  const AnsiString processingUnit = WorkOrderField(data, "TA023");
+  if (unitSetting != "2" && !unitSetting.empty() && unit != processingUnit) {
+    Variant converted;
+    layout->RunNamedQuery(
+        "UnitConvert",
+        VarArrayOf({Variant(WorkOrderField(data, "TA006")), Variant(quantity), Variant(unit), Variant(processingUnit)}),
+        converted);
+    quantity = converted.IsArray() ? converted[converted.LowBound()].AsDouble() : converted.AsDouble();
+  }
+  amount = quantity * FieldNumber(data, "TA022");
+  return true;
+}
+
+}  // namespace
+
+void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  double amount = 0;
+  if (text->DataField.empty())
+    value.clear();
+  else if (OutsourcedOrderAmount(layout, data, amount))
+    value = text->Mask.empty() ? GeneralText(amount) : FormatFloat(text->Mask, amount);
+}
+
+void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  if (text->DataField.empty()) {
+    value.clear();
+    return;
+  }
+  double amount = 0;
+  const AnsiString figure =
+      OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
+  layout->AmountToChinese(figure, value);
 }

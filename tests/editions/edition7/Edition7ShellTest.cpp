@@ -1,0 +1,50 @@
+// The edition-7 module through the real client shell and the demo company.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/ShellRun.h"
+
+namespace {
+bool Has(const std::string& output, const std::string& part) { return output.find(part) != std::string::npos; }
+
+class Edition7ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = ::testing::TempDir() + "edition7-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const TRun made = RunCommand("rm -rf " + folder_ + " && " + MAKE_ENVIRONMENT + " " + folder_ + " " + BUILD_DIR);
+    ASSERT_EQ(made.ExitCode, 0) << made.Output;
+    environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
+  }
+  TRun Shell(const std::string& command, const std::string& module, const std::string& arguments = "") const {
+    return RunCommand(environment_ + HARNOR_SHELL + " " + command + " --module " + module + " " + arguments + " 2>&1");
+  }
+
+  std::string folder_, environment_;
+};
+}  // namespace
+
+TEST_F(Edition7ShellTest, TheShellSignsInThroughTheEdition7ModuleAsThroughEdition9) {
+  for (const std::string module : {KROP19C_EDITION7_MODULE, KROP19C_MODULE}) {
+    const TRun run = Shell("probe", module, "--user DS --company RJ01 --db RJDEMO");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "module: " + module +
+                              "\n"
+                              "GetVersion: \n"
+                              "IsEmpty: true\n"
+                              "GetVisible: 0\n"
+                              "GetHandle: 0\n"
+                              "notify $100\n"
+                              "Initialize: 0\n"
+                              "GetLoginInfo: [DS] [RJ01] [KROP19] []\n"
+                              "notify $130\n"
+                              "controller freed\n");
+  }
+}
+
+TEST_F(Edition7ShellTest, TheEdition7ModuleCarriesNoSharedLibraryPackageOfItsOwn) {
+  const TRun needed = RunCommand(std::string("objdump -p ") + KROP19C_EDITION7_MODULE + " | grep NEEDED");
+  EXPECT_TRUE(Has(needed.Output, "libqxshare.so")) << needed.Output;
+  const TRun edition9 = RunCommand(std::string("objdump -p ") + KROP19C_MODULE + " | grep NEEDED");
+  EXPECT_FALSE(Has(edition9.Output, "libqxshare.so")) << edition9.Output;
+}

@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19FmtCommon.h"
 
+#include "frame/Edition.h"
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
@@ -44,6 +45,10 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
     for (TControl* control : packaging)
       if (control) control->SetEnabled(false);
   AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
+  if constexpr (Edition7) {
+    HideEdition7Absentees(layout);
+    return;
+  }
   const AnsiString type = WorkOrderField(data, "TA001");
   const AnsiString number = WorkOrderField(data, "TA002");
   // The picture of an order's first page serves its other pages too. An
@@ -51,6 +56,22 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
   if (!image || !firstPage) return;
   image->Picture()->Clear();
   if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
+}
+
+void HideEdition7Absentees(TfrmZRBaseFmt* layout) {
+  // The barcode and the fields of the newer columns, which the edition-7
+  // statement does not select.
+  static const char* const absent[] = {"TB027",  "TB030",    "TB031", "TBC03", "TA064C",
+                                       "ME002C", "CMSMQ002", "TAC01", "TA083", "CMSNO002"};
+  for (int i = 0; i < layout->ComponentCount(); ++i) {
+    TComponent* component = layout->Components(i);
+    if (component->Name() == "imgMOCTA001T") static_cast<TControl*>(component)->SetEnabled(false);
+    auto* text = dynamic_cast<TQRDBText*>(component);
+    if (!text) continue;
+    if (text->DataField == "TQ003") text->SetEnabled(false);
+    for (const char* column : absent)
+      if (text->DataField == column) text->SetEnabled(false);
+  }
 }
 
 void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand) {

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "frame/Edition.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/runtime/Format.h"
 #include "platform/toolkit/Publish.h"
+#include "reports/krop19/Krop19OptF.h"
 
 KR_IMPLEMENT_CLASS(TfrmKrop19Fmt_2)
 
@@ -64,7 +66,10 @@ void TfrmKrop19Fmt_2::txtTA040Print(TObject*, AnsiString& value) { PrintWorkOrde
 
 void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) {
+  // Edition 7 prints the planned issue date as the column holds it.
+  if constexpr (!Edition7) PrintWorkOrderDate(this, value);
+}
 
 bool TfrmKrop19Fmt_2::OrderAmount(double& amount) {
   TClientDataSet* data = ClientDataSet1;
@@ -89,10 +94,23 @@ bool TfrmKrop19Fmt_2::OrderAmount(double& amount) {
 void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
   double amount = 0;
   if (!OrderAmount(amount)) return;
-  value = txtTOTALC->Mask.empty() ? GeneralText(amount) : FormatFloat(txtTOTALC->Mask, amount);
+  if constexpr (Edition7)
+    value = FormatFloat("#,##0.##", amount);
+  else
+    value = txtTOTALC->Mask.empty() ? GeneralText(amount) : FormatFloat(txtTOTALC->Mask, amount);
 }
 
 void TfrmKrop19Fmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
+  if constexpr (Edition7) {
+    // Edition 7 words the statement's amount on the voucher's last page only.
+    if (!TotalEveryPage && VoucherPage != VoucherPages) {
+      value = "***********.**";
+      return;
+    }
+    if (auto* form = dynamic_cast<TfrmKrop19*>(Owner()))
+      form->AmountToChinese(WorkOrderField(ClientDataSet1, "TOTALC"), value);
+    return;
+  }
   double amount = 0;
   const AnsiString figure = OrderAmount(amount) ? GeneralText(amount) : WorkOrderField(ClientDataSet1, "TOTALC");
   AmountToChinese(figure, value);

@@ -10,8 +10,12 @@ bool Has(const std::string& output, const std::string& part) { return output.fin
 
 class Edition7ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = ::testing::TempDir() + "edition7-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  void SetUp() override { MakeEnvironment(""); }
+  // A fresh demo company in a folder of the test's own; printing counts
+  // prints, so each run that prints needs one.
+  void MakeEnvironment(const std::string& suffix) {
+    folder_ =
+        ::testing::TempDir() + "edition7-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
     const TRun made = RunCommand("rm -rf " + folder_ + " && " + MAKE_ENVIRONMENT + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
@@ -47,4 +51,25 @@ TEST_F(Edition7ShellTest, TheEdition7ModuleCarriesNoSharedLibraryPackageOfItsOwn
   EXPECT_TRUE(Has(needed.Output, "libqxshare.so")) << needed.Output;
   const TRun edition9 = RunCommand(std::string("objdump -p ") + KROP19C_MODULE + " | grep NEEDED");
   EXPECT_FALSE(Has(edition9.Output, "libqxshare.so")) << edition9.Output;
+}
+
+TEST_F(Edition7ShellTest, PrintedWorkOrdersCarryNoBarcodeInEdition7) {
+  struct {
+    std::string Module;
+    bool Barcodes;
+    const char* Folder;
+  } cases[] = {{KROP19C_EDITION7_MODULE, false, "-7"}, {KROP19C_MODULE, true, "-9"}};
+  for (const auto& c : cases) {
+    MakeEnvironment(c.Folder);
+    const std::string print = folder_ + "/drives/print";
+    const TRun run = Shell("run", c.Module, "--set chkMT=false --set edtTA001=5101 --print");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(Has(run.Output, "command 5: 0 (done)\n")) << run.Output;
+    const TRun text = RunCommand("pdftotext " + print + "/KROP19_*.pdf - 2>&1");
+    EXPECT_EQ(text.ExitCode, 0) << text.Output;
+    EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
+    // The barcode is the only picture of a plain in-house work order.
+    const TRun images = RunCommand("pdfimages -list " + print + "/KROP19_*.pdf | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
+  }
 }

@@ -59,19 +59,6 @@ AnsiString Unescape(const AnsiString& text) {
   return out;
 }
 
-// Every piece between the separators, empty ones too; nothing for an empty text.
-std::vector<AnsiString> Split(const AnsiString& text, char sep) {
-  std::vector<AnsiString> parts;
-  if (text.empty()) return parts;
-  size_t start = 0;
-  for (size_t at = text.find(sep); at != AnsiString::npos; at = text.find(sep, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 AnsiString Field(const std::vector<AnsiString>& fields, size_t index) {
   return index < fields.size() ? fields[index] : AnsiString();
 }
@@ -107,9 +94,9 @@ AnsiString ListText(const TSelectPanel* panel) {
 bool RebuildList(TSelectPanel* panel, const AnsiString& text) {
   try {
     panel->ListBox->Items()->Clear();
-    for (const AnsiString& row : Split(text, RowSep)) {
+    for (const AnsiString& row : SplitString(text, RowSep)) {
       if (row.empty()) continue;
-      std::vector<AnsiString> items = Split(row, ItemSep);
+      std::vector<AnsiString> items = SplitString(row, ItemSep);
       for (AnsiString& item : items) item = Unescape(item);
       panel->ListBox->AddItem(items);
     }
@@ -147,7 +134,7 @@ void TfrmBaseGene::SetupConditionColumns() {
 
 void TfrmBaseGene::GetDateSaveValue(TStrings* rules, AnsiString& value, TComponent* control) {
   for (int i = 0; i < rules->Count(); ++i) {
-    const std::vector<AnsiString> rule = Split(rules->Strings(i), FieldSep);
+    const std::vector<AnsiString> rule = SplitString(rules->Strings(i), FieldSep);
     if (Field(rule, 1) != control->Name()) continue;
     // A rule moves the date only when it is on and not all of Count, Kind and Days are zero.
     const auto moved = [&](const AnsiString& date, size_t first) {
@@ -255,7 +242,7 @@ bool RestoreValue(TfrmBaseGene& form, TComponent* component, const AnsiString& p
     form.GetDateSeparator(sep);
   }
   if (auto* panel = As<TSelectPanel>(component)) {
-    const std::vector<AnsiString> fields = Split(value, FieldSep);
+    const std::vector<AnsiString> fields = SplitString(value, FieldSep);
     const AnsiString kind = Field(fields, 0);
     if (kind == "sp_Range") {
       if (isDate) {

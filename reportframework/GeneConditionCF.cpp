@@ -21,18 +21,6 @@ namespace {
 constexpr const char* LanguageSection = "TfrmGeneCondition";
 constexpr char FieldSep = '\x03';
 
-std::vector<AnsiString> Split(const AnsiString& text, char sep) {
-  std::vector<AnsiString> parts;
-  if (text.empty()) return parts;
-  size_t start = 0;
-  for (size_t at = text.find(sep); at != AnsiString::npos; at = text.find(sep, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 AnsiString Field(const std::vector<AnsiString>& fields, size_t index) {
   return index < fields.size() ? fields[index] : AnsiString();
 }
@@ -114,8 +102,8 @@ void TfrmGeneCondition::SetDateEnv() {
     form.GetConditionNames(names, form.ConditionCount - form.LeadingEntries);
   }
 
-  const std::vector<AnsiString> fields = Split(form.DateFieldList, ',');
-  const int count = static_cast<int>(Split(DateFields, ',').size()) - Mode;
+  const std::vector<AnsiString> fields = SplitString(form.DateFieldList, ',');
+  const int count = static_cast<int>(SplitString(DateFields, ',').size()) - Mode;
   for (int i = 0; i < count && i < static_cast<int>(fields.size()); ++i) {
     const AnsiString name = Trim(fields[i]);
     TComponent* component = form.FindComponent(name);
@@ -143,7 +131,7 @@ void TfrmGeneCondition::cbodateconditionChange(TObject*) {
   try {
     Editing = false;
     const std::vector<AnsiString> line =
-        Split(OptionForm().DateRules->Strings(cbodatecondition->ItemIndex()), FieldSep);
+        SplitString(OptionForm().DateRules->Strings(cbodatecondition->ItemIndex()), FieldSep);
     const auto fill = [](TQxSpinEdit* count, TComboBox* unit, TComboBox* kind, TQxSpinEdit* days,
                          const std::vector<AnsiString>& fields, size_t first) {
       count->SetText(Field(fields, first));
@@ -179,7 +167,7 @@ void TfrmGeneCondition::WriteBack() {
   TStrings* rules = OptionForm().DateRules;
   const int index = cbodatecondition->ItemIndex();
   if (index < 0 || index >= rules->Count()) return;
-  const std::vector<AnsiString> old = Split(rules->Strings(index), FieldSep);
+  const std::vector<AnsiString> old = SplitString(rules->Strings(index), FieldSep);
   const AnsiString kind = Field(old, 0);
   const AnsiString name = Field(old, 1);
   rules->SetStrings(index, kind == "0" ? RangeLine(name, Field(old, 12)) : EditLine(name, Field(old, 7)));

@@ -16,6 +16,7 @@
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -50,9 +51,6 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
   value = converted.AsString();
 }
 void TfrmZRBaseFmt::BeforeDesign() {}
-void TfrmZRBaseFmt::InitNewBarcode(const AnsiString&, const AnsiString&, AnsiString&, TQxQRDBBarcode*) {}
-void TfrmZRBaseFmt::InitNewDBText(const AnsiString&, const AnsiString&, AnsiString&, TQXQRDBText*) {}
-void TfrmZRBaseFmt::InitNewLabel(const AnsiString&, const AnsiString&, AnsiString&, TQRLabel*) {}
 
 void TfrmZRBaseFmt::PreviewReport() {
   if (!PrepareReport()) return;
@@ -205,6 +203,7 @@ void TfrmZRBaseFmt::FormCreate(TObject* sender) {
     CapitalWords[i] = i < lines->Count() ? lines->Strings(i) : AnsiString();
   CapitalWords[15] = Trim(CapitalWords[15]);
   DesignerComponents = New<TStringList>();
+  DreamDesigner1->AllowedActions.Include(static_cast<TDreamAction>(2));
   Application->PostMessage(Handle(), WM_LOADLAYOUT, 0, 0);
 }
 
@@ -243,6 +242,7 @@ void RegisterZRBaseFmtFClasses() {
       .Field("ClientDataSet2", &TfrmZRBaseFmt::ClientDataSet2)
       .Field("dsBarCode", &TfrmZRBaseFmt::dsBarCode)
       .Field("PopupMenu1", &TfrmZRBaseFmt::PopupMenu1)
+      .Field("DreamDesigner1", &TfrmZRBaseFmt::DreamDesigner1)
       .Field("memoChCapital", &TfrmZRBaseFmt::memoChCapital)
       .Field("SQLReBuilder", &TfrmZRBaseFmt::SQLReBuilder)
       .Method<&TfrmZRBaseFmt::FormCreate>("FormCreate")
@@ -259,6 +259,20 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::nuSaveAsClick>("nuSaveAsClick")
       .Method<&TfrmZRBaseFmt::nuSaveLocClick>("nuSaveLocClick")
       .Method<&TfrmZRBaseFmt::nuLoadLocClick>("nuLoadLocClick")
+      .Method<&TfrmZRBaseFmt::ShowObjectInsp1Click>("ShowObjectInsp1Click")
+      .Method<&TfrmZRBaseFmt::nuAlignToGridClick>("nuAlignToGridClick")
+      .Method<&TfrmZRBaseFmt::nuBringToFrontClick>("nuBringToFrontClick")
+      .Method<&TfrmZRBaseFmt::nuSendToBackClick>("nuSendToBackClick")
+      .Method<&TfrmZRBaseFmt::nuAlignSelectedClick>("nuAlignSelectedClick")
+      .Method<&TfrmZRBaseFmt::nuSizeClick>("nuSizeClick")
+      .Method<&TfrmZRBaseFmt::sss1Click>("sss1Click")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1ActiveChanged>("DreamDesigner1ActiveChanged")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1DragOver>("DreamDesigner1DragOver")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1DragDrop>("DreamDesigner1DragDrop")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1DeleteComponent>("DreamDesigner1DeleteComponent")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1ShowProperty>("DreamDesigner1ShowProperty")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1SaveChanges>("DreamDesigner1SaveChanges")
+      .Method<&TfrmZRBaseFmt::OnBarCodeInvalidChar>("OnBarCodeInvalidChar")
       .Method<&TfrmZRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint")
       .Method<&TfrmZRBaseFmt::ConvertPrintText>("ConvertPrintText")
       .Method<&TfrmZRBaseFmt::OnDatePrint>("OnDatePrint")

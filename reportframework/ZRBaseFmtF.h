@@ -113,6 +113,8 @@ class TfrmZRBaseFmt : public TQXForm {
   void LocalFileName(const AnsiString& layoutName, AnsiString& fileName);
   bool AskLayoutName(AnsiString& name, const AnsiString& caption, const AnsiString& prompt);
   AnsiString GetLayoutClassName() const;
+  // LayoutNameMaxLength from the database, the schema's length when it cannot tell.
+  void ReadLayoutNameMaxLength();
 
   // Run-time designer.
   void SetDesignMode(bool active);
@@ -144,6 +146,13 @@ class TfrmZRBaseFmt : public TQXForm {
   void nuSaveAsClick(TObject* sender);
   void nuSaveLocClick(TObject* sender);
   void nuLoadLocClick(TObject* sender);
+  void ShowObjectInsp1Click(TObject* sender);
+  void nuAlignToGridClick(TObject* sender);
+  void nuBringToFrontClick(TObject* sender);
+  void nuSendToBackClick(TObject* sender);
+  void nuAlignSelectedClick(TObject* sender);
+  void nuSizeClick(TObject* sender);
+  void sss1Click(TObject* sender);
   void OnBarCodeInvalidChar(TObject* barcode, AnsiString& replacement);
   // Raises the load event: the published DreamDesigner1LoadChanges of the layout's own class.
   void WMLoadLayout(TMessage& message);
@@ -203,6 +212,13 @@ class TfrmZRBaseFmt : public TQXForm {
 
  private:
   void ListFaxServers(TLayoutPreview& preview);
+  // The designer's drag sources: the extension fields and the label button.
+  void PrepareDesignSources();
+  // The builder's MaxComponentNum, counted up; raises without a builder.
+  int TakeComponentNumber();
+  bool IsDesignerAdded(const TComponent* component) const;
+  // Only components added in the designer may be deleted.
+  bool SelectionDeletable() const;
 };
 
 // Records the current record of layout's main data set as the receiver of

@@ -9,6 +9,7 @@
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/FormResourceLoader.h"
 #include "platform/toolkit/FormResourceParser.h"
 #include "platform/toolkit/FormResourcePrinter.h"
@@ -23,6 +24,9 @@ constexpr const char* NewLayout = "<NEW>";
 constexpr const char* LanguageSection = "TfrmZRBaseFmt";
 constexpr const char* AlertLogName = "ZRBASE";
 constexpr int DefaultLayoutNameLength = 20;
+// The declared length of WARRANT.NT002, from the company's own column
+// catalogue, which the server keeps on every storage.
+constexpr const char* NameLengthQuery = "select CC003 from $$ADMCC where CC001 = 'WARRANT' AND CC002 = 'NT002'";
 
 // The server's arrays travel as wide text decoded from the GB code page.
 Variant AsServerText(const Variant& value) { return QXStrToWideString(value, 936); }
@@ -304,6 +308,23 @@ bool TfrmZRBaseFmt::AskLayoutName(AnsiString& name, const AnsiString& caption, c
 
 AnsiString TfrmZRBaseFmt::GetLayoutClassName() const { return ClassName(); }
 
+void TfrmZRBaseFmt::ReadLayoutNameMaxLength() {
+  Variant answer;
+  try {
+    RunNamedQuery("SimpleSql", VarArrayOf({Variant(NameLengthQuery), Variant("length")}), answer);
+  } catch (const Exception& e) {
+    WriteToAlertFile(AlertLogName, "The length of the layout names was not read: " + e.Message, "D");
+    answer = Variant();
+  }
+  LayoutNameMaxLength = 0;
+  if (answer.IsArray() && answer.HighBound() >= answer.LowBound()) {
+    const Variant& row = answer[answer.LowBound()];
+    if (row.IsArray() && row.HighBound() >= row.LowBound())
+      LayoutNameMaxLength = StrToIntDef(row[row.LowBound()].AsString(), 0);
+  }
+  if (LayoutNameMaxLength <= 0) LayoutNameMaxLength = DefaultLayoutNameLength;
+}
+
 void TfrmZRBaseFmt::DreamDesigner1LoadChanges(TObject*, bool& handled) {
   try {
     LoadFormatFromDB(this, GetLayoutClassName(), LayoutName);
@@ -389,6 +410,11 @@ void TfrmZRBaseFmt::nuLoadLocClick(TObject*) {
 }
 
 void TfrmZRBaseFmt::FormKeyDown(TObject* sender, uint16_t& key, TShiftState shift) {
+  // While designing, the designer's own keys (its stop key, Delete) come first.
+  if (DreamDesigner1 && DreamDesigner1->Active() && DreamDesigner1->KeyDown(key, shift)) {
+    key = 0;
+    return;
+  }
   const char letter = static_cast<char>(std::toupper(key));
   if (shift == TShiftState{ssCtrl, ssAlt} && letter == 'L') nuLoadLocClick(sender);
   if (shift != TShiftState{ssCtrl}) return;

@@ -274,7 +274,7 @@ class TDemoCompany {
 // Every company table emptied, and the company entered in the system tables.
 void TDemoCompany::ClearCompany() {
   for (const TTableDef& table : SchemaTables())
-    if (table.Home == TTableHome::Company) Run("DELETE FROM $$" + table.Name, {});
+    if (table.Home == TTableHome::Company && !table.SchemaRows) Run("DELETE FROM $$" + table.Name, {});
   Run("DELETE FROM " + sys_ + ".SYSCOMPANY WHERE CP001 = ?", {W(company_)});
   Run("INSERT INTO " + sys_ + ".SYSCOMPANY (CP001, CP002, CP003) VALUES (?, ?, ?)",
       {W(company_), W(db_), W("苏州瑞锦精密制造有限公司")});

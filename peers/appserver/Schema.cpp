@@ -24,6 +24,8 @@ constexpr const char* UdfText =
     " UDF01:C255 UDF02:C255 UDF03:C255 UDF04:C255 UDF05:C255 UDF06:C255"
     " UDF51:N16.6 UDF52:N16.6 UDF53:N16.6 UDF54:N16.6 UDF55:N16.6 UDF56:N16.6";
 
+constexpr const char* CatalogTable = "ADMCC";
+
 std::vector<TTableText> TableTexts() {
   const AnsiString moctaColumns =
       AnsiString(
@@ -93,6 +95,7 @@ std::vector<TTableText> TableTexts() {
       {"ADMTA", H::Company, true, "TA001:C10 TA002:C60 TA003:C1 TA004:C255 TA005:C8 TA006:C8", "", {"TA001 TA006"}},
       {"WARRANT", H::Company, true, "NT001:C40 NT002:C20 NT003:C10 NT004:M NT005:I NT006:M NT007:C10 NT008:C14",
        "NT001 NT002"},
+      {CatalogTable, H::Company, false, "CC001:C30 CC002:C30 CC003:I", "CC001 CC002"},
       {"ADMMQ", H::Company, true, "MQ001:C10 MQ002:C4 MQ003:C30", "MQ001 MQ002", {"MQ002"}},
       {"WXSMC", H::Company, true, "MC001:C10 MC002:C4 MC003:C30", "MC001 MC002", {"MC002"}},
       {"WXSIGN", H::Company, true,
@@ -149,6 +152,7 @@ std::vector<TTableDef> BuildTables() {
       for (const AnsiString& item : Words(RecordColumnText)) table.Columns.push_back(ParseColumn(item));
     table.Key = Words(text.Key);
     for (const char* index : text.Indexes) table.Indexes.push_back(Words(index));
+    table.SchemaRows = table.Name == CatalogTable;
     tables.push_back(std::move(table));
   }
   return tables;
@@ -172,6 +176,21 @@ AnsiString JoinNames(const std::vector<AnsiString>& names) {
   AnsiString text;
   for (const AnsiString& name : names) text += (text.empty() ? "" : ", ") + name;
   return text;
+}
+
+// The declared lengths of the company tables' text columns, for clients
+// that check a value's length before they store it.
+AnsiString CatalogRowsStatement(const AnsiString& schema) {
+  AnsiString rows;
+  for (const TTableDef& table : SchemaTables()) {
+    if (table.Home != TTableHome::Company) continue;
+    for (const TColumnDef& column : table.Columns)
+      if (column.Type == TColumnType::Text)
+        rows += AnsiString(rows.empty() ? "" : ", ") + "('" + table.Name + "', '" + column.Name + "', " +
+                IntToStr(column.Size) + ")";
+  }
+  return "INSERT INTO " + schema + "." + CatalogTable + " (CC001, CC002, CC003) VALUES " + rows +
+         " ON CONFLICT (CC001, CC002) DO UPDATE SET CC003 = excluded.CC003";
 }
 
 }  // namespace
@@ -200,6 +219,7 @@ std::vector<AnsiString> CreateTableStatements(const TTableDef& table, const Ansi
   if (!table.Key.empty()) create += ", PRIMARY KEY (" + JoinNames(table.Key) + ")";
   create += ")";
   std::vector<AnsiString> statements{create};
+  if (table.SchemaRows) statements.push_back(CatalogRowsStatement(schema));
   for (size_t i = 0; i < table.Indexes.size(); ++i) {
     AnsiString name = "IX_" + table.Name + "_" + IntToStr(static_cast<int64_t>(i + 1));
     if (dialect == TSqlDialect::Sqlite)

@@ -27,6 +27,8 @@
 //   WARRANT stored layouts: NT001 layout class, NT002 layout name (20),
 //          NT003 version text, NT004 layout text, NT005 size in KB,
 //          NT006 option values, NT007 and NT008 the lock (user, time).
+//   ADMCC  column catalogue: CC001 table, CC002 column, CC003 the declared
+//          length of every text column of the company tables.
 // Users and rights (company tables): ADMMF users (MF001 id, MF002 name,
 // MF004 group, MF005 'Y' for a super user), ADMRT program rights (RT001
 // user id or group id, RT002 program code or '*', RT003 the flags
@@ -73,6 +75,9 @@ struct TTableDef {
   std::vector<TColumnDef> Columns;
   std::vector<AnsiString> Key;
   std::vector<std::vector<AnsiString>> Indexes;
+  // The schema writes the rows itself when it creates the table (the column
+  // catalogue): they are no company data.
+  bool SchemaRows = false;
 
   const TColumnDef* FindColumn(const AnsiString& name) const;  // without regard to case
 };

@@ -191,21 +191,22 @@ Variant TWireReader::Value(int depth) {
       throw EWireError("Unknown array type");
     int dims = U8();
     if (dims < 1 || dims > 2) throw EWireError("Arrays have one or two dimensions");
-    int32_t low[2] = {0, 0}, count[2] = {1, 1};
+    int32_t low[2] = {0, 0}, count[2] = {1, 1}, high[2] = {0, 0};
     for (int d = 0; d < dims; ++d) {
       Raw(&low[d], 4);
       Raw(&count[d], 4);
-      int64_t high = static_cast<int64_t>(low[d]) + count[d] - 1;
-      if (count[d] < 0 || high > INT32_MAX || high < INT32_MIN) throw EWireError("Bad array bounds");
+      int64_t last = static_cast<int64_t>(low[d]) + count[d] - 1;
+      if (count[d] < 0 || last > INT32_MAX || last < INT32_MIN) throw EWireError("Bad array bounds");
+      high[d] = static_cast<int32_t>(last);
     }
     // Every element takes two bytes at least. An array with a dimension of
     // no elements has none, whatever the other dimension says.
     uint64_t elements = static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]);
     if (elements * 2 > left_) throw EWireError("The array is larger than its message");
     Charge(elements * sizeof(Variant));
-    Variant array = dims == 1 ? Variant::CreateArray({{low[0], low[0] + count[0] - 1}}, static_cast<TVarType>(element))
-                              : Variant::CreateArray({{low[0], low[0] + count[0] - 1}, {low[1], low[1] + count[1] - 1}},
-                                                     static_cast<TVarType>(element));
+    Variant array = dims == 1
+                        ? Variant::CreateArray({{low[0], high[0]}}, static_cast<TVarType>(element))
+                        : Variant::CreateArray({{low[0], high[0]}, {low[1], high[1]}}, static_cast<TVarType>(element));
     if (elements == 0) return array;
     try {
       if (dims == 1) {

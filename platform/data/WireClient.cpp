@@ -121,7 +121,9 @@ Variant TWireClient::Invoke(const AnsiString& name, TInvokeKind kind, std::vecto
   try {
     TFrameKind replyKind;
     AnsiString payload;
-    if (!socket_.ReadFrame(replyKind, payload, options_.MaxReplyBytes, options_.ReplyMs, options_.ReplyMs))
+    // The server proved it holds the secret: its answer gets its room at once.
+    if (!socket_.ReadFrame(replyKind, payload, options_.MaxReplyBytes, options_.ReplyMs, options_.ReplyMs,
+                           options_.MaxReplyBytes))
       Lost("The connection to the application server was lost");
     if (replyKind == TFrameKind::ProtocolError)
       Lost("The application server closed the connection: " + ReasonOf(payload));

@@ -191,7 +191,8 @@ bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
   return WriteUntil(data, size, DeadlineIn(timeoutMs));
 }
 
-bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs) {
+bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs,
+                        size_t reserveAtOnce) {
   char header[FrameHeaderSize];
   if (!ReadExact(header, 1, waitMs)) return false;
   int64_t deadline = DeadlineIn(bodyMs);
@@ -203,6 +204,10 @@ bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload
                      IntToStr(static_cast<int64_t>(maxPayload)));
   // Grows by at most what has arrived, so memory follows the bytes received.
   payload.clear();
+  if (size <= reserveAtOnce) {
+    payload.resize(size);
+    return ReadUntil(payload.data(), size, deadline);
+  }
   while (payload.size() < size) {
     size_t have = payload.size();
     size_t step = std::min<size_t>(size - have, std::max<size_t>(have, ReadChunk));

@@ -40,8 +40,10 @@ class TSocket {
   // up to bodyMs. ReadFrame raises EWireError for a malformed header or a
   // payload over maxPayload, and answers false when the connection ended or
   // the time ran out. The payload grows as its bytes arrive, so a header
-  // alone costs no memory.
-  bool ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs);
+  // alone costs no memory; from a peer that has proved itself, a payload of
+  // up to reserveAtOnce bytes is made room for at once.
+  bool ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs,
+                 size_t reserveAtOnce = 0);
   bool WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs);
 
  private:

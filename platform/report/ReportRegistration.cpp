@@ -6,6 +6,7 @@
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QRPreview.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StringList.h"
@@ -141,6 +142,7 @@ void RegisterReportClasses() {
   RegisterBands();
   RegisterControls();
   RegisterQXQRCtrlsClasses();
+  RegisterQXQRBarcodeClasses();
   RegisterZRSQLBuilderClasses();
 }
 

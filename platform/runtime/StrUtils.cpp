@@ -300,3 +300,15 @@ AnsiString IncludeTrailingPathDelimiter(const AnsiString& path) {
     return path;
   return path + "\\";
 }
+
+std::vector<AnsiString> SplitString(const AnsiString& text, char separator) {
+  std::vector<AnsiString> parts;
+  if (text.empty()) return parts;
+  size_t start = 0;
+  for (size_t at = text.find(separator); at != AnsiString::npos; at = text.find(separator, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}

@@ -3,6 +3,7 @@
 // ASCII letters only, so double-byte characters pass unchanged. Positions are
 // 1-based byte positions, as the system's code expects.
 #include <cstdint>
+#include <vector>
 
 #include "platform/runtime/Strings.h"
 
@@ -14,8 +15,10 @@ int CompareStr(const AnsiString& a, const AnsiString& b);
 AnsiString Trim(const AnsiString& s);  // spaces and control characters at both ends
 AnsiString TrimLeft(const AnsiString& s);
 AnsiString TrimRight(const AnsiString& s);
-int Pos(const AnsiString& sub, const AnsiString& s);  // 0 when absent
+int Pos(const AnsiString& sub, const AnsiString& s);         // 0 when absent
 AnsiString Copy(const AnsiString& s, int index, int count);  // clamps index and count to the text
+// Every piece of text between the separators, empty ones too; nothing for an empty text.
+std::vector<AnsiString> SplitString(const AnsiString& text, char separator);
 AnsiString StringOfChar(char c, int count);
 
 AnsiString IntToStr(int64_t value);

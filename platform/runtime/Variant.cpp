@@ -523,7 +523,8 @@ int Variant::LowBound(int dim) const {
 int Variant::HighBound(int dim) const {
   const Heap& heap = Heap::ArrayOf(*this);
   if (dim < 1 || dim > heap.Dims) throw EVariantBadIndexError(BadIndex);
-  return heap.Low[dim - 1] + heap.Count[dim - 1] - 1;
+  // In 64 bits: an array may end at the largest integer.
+  return static_cast<int>(static_cast<int64_t>(heap.Low[dim - 1]) + heap.Count[dim - 1] - 1);
 }
 
 Variant& Variant::operator[](int index) {

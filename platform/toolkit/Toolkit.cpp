@@ -11,6 +11,7 @@
 #include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/DBCtrls.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Grids.h"
 #include "platform/toolkit/Mask.h"
@@ -119,6 +120,7 @@ void RegisterToolkitClasses() {
   RegisterTabsClasses();
   RegisterDBCtrlsClasses();
   RegisterAlignGridClasses();
+  RegisterDreamDesignerClasses();
   RegisterIdentMaps();
   RegisterFormResourceFilers();
   InstallFormResourceReader();

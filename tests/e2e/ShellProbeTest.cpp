@@ -9,8 +9,8 @@
 namespace {
 // The environment the demo uses, made afresh in a folder of the test's own.
 std::string MakeEnvironment(const std::string& name) {
-  const std::string folder = ::testing::TempDir() + name;
-  const TRun made = RunCommand("rm -rf " + folder + " && " + MAKE_ENVIRONMENT + " " + folder + " " + BUILD_DIR);
+  const std::string folder = NewTestFolder(name) + "/environment";
+  const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder + " " + BUILD_DIR);
   EXPECT_EQ(made.ExitCode, 0) << made.Output;
   return "HARNOR_ROOT=" + folder + "/drives HARNOR_REGISTRY=" + folder + "/registry.reg ";
 }
@@ -39,7 +39,7 @@ TEST(ShellProbeTest, SignsInThroughTheModuleAndReportsEveryStep) {
 }
 
 TEST(ShellProbeTest, WithoutAServerTheSignInFailsWithTheConnectionMessage) {
-  const std::string nowhere = ::testing::TempDir() + "no-environment";
+  const std::string nowhere = NewTestFolder("no-environment") + "/nothing";
   const TRun run = RunShell(std::string("probe --module ") + KROP19C_MODULE,
                             "HARNOR_ROOT=" + nowhere + " HARNOR_REGISTRY=" + nowhere + ".reg ");
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
@@ -48,7 +48,7 @@ TEST(ShellProbeTest, WithoutAServerTheSignInFailsWithTheConnectionMessage) {
 }
 
 TEST(ShellProbeTest, RefusesWhatIsNotAModuleWithAClearMessage) {
-  const std::string textFile = ::testing::TempDir() + "not-a-module.so";
+  const std::string textFile = NewTestFolder("not-a-module") + "/not-a-module.so";
   std::ofstream(textFile) << "plain text\n";
   struct TCase {
     std::string Module;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -68,4 +69,10 @@ void WriteLoopbackScript(const std::string& script, const std::string& harnor, c
                            "printf '[Server Information]\\r\\nComputerName=localhost\\r\\nServerPort=%s\\r\\n' "
                            "\"$(head -1 port)\" > Client/DravelloC.ini\n"
                         << command << "\n";
+}
+
+std::string NewTestFolder(const std::string& name) {
+  std::string pattern = ::testing::TempDir() + name + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "no folder for " << name;
+  return pattern;
 }

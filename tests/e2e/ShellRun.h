@@ -10,6 +10,10 @@ struct TRun {
 
 TRun RunCommand(const std::string& command);
 
+// A new folder of this test's own under the test temporary folder, named
+// after name with a unique ending, so that parallel runs never share one.
+std::string NewTestFolder(const std::string& name);
+
 // Fails the test unless output holds the texts in this order.
 void ExpectInOrder(const std::string& output, std::initializer_list<std::string> lines);
 

@@ -12,8 +12,9 @@ namespace {
 class ShellSignInTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ::testing::TempDir() + "sign-in-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const TRun made = RunCommand("rm -rf " + folder_ + " && " + MAKE_ENVIRONMENT + " " + folder_ + " " + BUILD_DIR);
+    folder_ = NewTestFolder("sign-in-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+              "/environment";
+    const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
     harnor_ = folder_ + "/drives/c/Harnor";

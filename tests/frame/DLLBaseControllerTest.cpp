@@ -5,6 +5,7 @@
 
 #include "frame/DLLBaseController.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 // A controller that implements the host operations with fixed answers, to
@@ -127,11 +128,7 @@ TEST(DLLBaseControllerTest, WithoutAHandlerNothingIsCalled) {
 TEST(DLLBaseControllerTest, GetControllerWithoutAClassRaises) {
   const TClass saved = DLLControllerClass;
   DLLControllerClass = nullptr;
-  try {
-    GetController();
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "QXR DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible");
-  }
+  ExpectRaises<Exception>([&] { GetController(); },
+                          "QXR DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible");
   DLLControllerClass = saved;
 }

@@ -15,7 +15,7 @@
 #include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // a stand-in server object under the given class name, so that an option
 // form's Initialize gets through its connection step.
 #include "platform/runtime/Strings.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 class SignInEnvironmentTest : public LogFoldersTest {
  protected:

@@ -4,13 +4,9 @@
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ScriptedInput.h"
+#include "tests/support/Clicks.h"
 
 namespace {
-
-struct TClicks {
-  int Count = 0;
-  void Click(TObject*) { ++Count; }
-};
 
 class BtChkBoxTest : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/Tabs.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/SysInfo.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/Clicks.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ class TLookupForm : public TForm {
 KR_IMPLEMENT_CLASS(TLookupForm)
 
 [[maybe_unused]] const bool published = (Publish<TLookupForm>().Message<&TLookupForm::WMF2Key>(WM_F2KEY), true);
-
-struct TClicks {
-  int Count = 0;
-  void Click(TObject*) { ++Count; }
-};
 
 class F2ButtonTest : public ::testing::Test {
  protected:

@@ -1,11 +1,10 @@
-#include "library/LanguageController.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "library/LanguageController.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
@@ -13,7 +12,8 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -161,12 +161,7 @@ TEST_F(LanguageTest, ActivationNeedsAFileThatParses) {
   controller->BeforeClose = TNotifyEvent::Bind<&Listener::Close>(&listener);
   controller->AfterClose = TNotifyEvent::Bind<&Listener::Closed>(&listener);
 
-  try {
-    controller->SetActive(true);
-    ADD_FAILURE() << "activated without a file name";
-  } catch (const LanguageControllerError& error) {
-    EXPECT_EQ(error.Message, "Cannot Find File !");
-  }
+  ExpectRaises<LanguageControllerError>([&] { controller->SetActive(true); }, "Cannot Find File !");
   EXPECT_THROW(controller->GetLangReader(), LanguageControllerError);
 
   Language("TfrmGood", "<r/>");

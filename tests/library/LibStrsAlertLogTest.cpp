@@ -7,7 +7,7 @@
 #include "library/LibStrs.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/DateTime.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "library/LibStrs.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "library/LibStrs.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
 #include "platform/runtime/Variant.h"
+#include "tests/support/CodePageScope.h"
 
 namespace {
 
@@ -17,15 +17,8 @@ const AnsiString Big5Yi = "\xA4\x7C";    // 弋, trail byte "|"
 const AnsiString GbkCheng = "\x81\x5C";  // 乗, trail byte "\"
 
 class LibStrsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedCodePage_ = GetACP();
-    SetACP(936);
-  }
-  void TearDown() override { SetACP(savedCodePage_); }
-
  private:
-  int savedCodePage_ = 0;
+  TCodePageScope codePage_{936};
 };
 
 std::vector<AnsiString> Lines(const TStringList& list) {
@@ -54,12 +47,12 @@ TEST_F(LibStrsTest, GetTokenCountsTokensAcrossEmptyOnesAndLongSeparators) {
     AnsiString Expected;
   };
   const std::vector<Case> cases = {
-      {"a,b,c", ",", 1, "a"},     {"a,b,c", ",", 2, "b"},      {"a,b,c", ",", 3, "c"},
-      {"a,b,c", ",", 4, ""},      {"a,b,", ",", 3, ""},        {"a,,c", ",", 2, ""},
-      {"a,,c", ",", 3, "c"},      {",a", ",", 1, ""},          {"abc", ",", 1, "abc"},
-      {"abc", ",", 2, ""},        {"", ",", 1, ""},            {"abc", ",", 0, ""},
+      {"a,b,c", ",", 1, "a"},      {"a,b,c", ",", 2, "b"},     {"a,b,c", ",", 3, "c"},
+      {"a,b,c", ",", 4, ""},       {"a,b,", ",", 3, ""},       {"a,,c", ",", 2, ""},
+      {"a,,c", ",", 3, "c"},       {",a", ",", 1, ""},         {"abc", ",", 1, "abc"},
+      {"abc", ",", 2, ""},         {"", ",", 1, ""},           {"abc", ",", 0, ""},
       {"a::b::::c", "::", 2, "b"}, {"a::b::::c", "::", 3, ""}, {"a::b::::c", "::", 4, "c"},
-      {"a:b::c", "::", 1, "a:b"}, {"abc", "", 1, "abc"},
+      {"a:b::c", "::", 1, "a:b"},  {"abc", "", 1, "abc"},
   };
   for (const Case& c : cases) EXPECT_EQ(GetToken(c.S, c.Sep, c.N), c.Expected) << c.S << " / " << c.Sep << " / " << c.N;
 }
@@ -190,8 +183,8 @@ TEST_F(LibStrsTest, QXStrToWideStringReDecodesOnlyTexts) {
   // A wide text goes through the machine's code page first: GBK bytes read as GBK.
   EXPECT_EQ(QXStrToWideString(Variant(u"中文"), 936).AsWideString(), u"中文");
 
-  Variant nested = VarArrayOf({Variant("\xA4\xA4"), Variant(12), Variant::Null(),
-                               VarArrayOf({Variant("\xA4\xE5"), Variant(true)})});
+  Variant nested =
+      VarArrayOf({Variant("\xA4\xA4"), Variant(12), Variant::Null(), VarArrayOf({Variant("\xA4\xE5"), Variant(true)})});
   Variant converted = QXStrToWideString(nested, 950);
   EXPECT_EQ(converted[0].VarType(), varOleStr);
   EXPECT_EQ(converted[0].AsWideString(), u"中");
@@ -213,8 +206,9 @@ TEST_F(LibStrsTest, BLVariantToWideStringPacksWithCode3) {
   EXPECT_EQ(BLVariantToWideString("A", VarArrayOf({Variant(2), Variant("x"), Variant(u"y")})),
             u"A\x03"
             u"2\x03x\x03y\x03");
-  EXPECT_EQ(BLVariantToWideString("R", VarArrayOf({Variant(0)})), u"R\x03"
-                                                                 u"0\x03");
+  EXPECT_EQ(BLVariantToWideString("R", VarArrayOf({Variant(0)})),
+            u"R\x03"
+            u"0\x03");
   EXPECT_EQ(BLVariantToWideString("\xD6\xD0", VarArrayOf({Variant(1), Variant("\xCE\xC4")})),
             u"中\x03"
             u"1\x03文\x03");
@@ -226,9 +220,9 @@ TEST_F(LibStrsTest, ButtonCaptionsAreGbTextForExactNames) {
     WideString Caption;
   };
   const std::vector<Case> cases = {
-      {"Yes", u"是(&Y)"},      {"No", u"否(&N)"},         {"OK", u"确定"},          {"Cancel", u"取消"},
-      {"Abort", u"中断(&A)"},  {"Retry", u"重试(&R)"},    {"Ignore", u"忽略(&I)"},  {"All", u"全部(&A)"},
-      {"NoToAll", u"全否(&o)"}, {"YesToAll", u"全是(&A)"}, {"Help", u"帮助(&H)"},    {"yes", u"yes"},
+      {"Yes", u"是(&Y)"},       {"No", u"否(&N)"},         {"OK", u"确定"},         {"Cancel", u"取消"},
+      {"Abort", u"中断(&A)"},   {"Retry", u"重试(&R)"},    {"Ignore", u"忽略(&I)"}, {"All", u"全部(&A)"},
+      {"NoToAll", u"全否(&o)"}, {"YesToAll", u"全是(&A)"}, {"Help", u"帮助(&H)"},   {"yes", u"yes"},
       {"Close", u"Close"},
   };
   for (const Case& c : cases) EXPECT_EQ(AnsiToWide(GetCHTButtonCaption(c.Name), 936), c.Caption) << c.Name;

@@ -8,8 +8,8 @@
 #include "platform/report/QRBands.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Publish.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TTestLayout)
 

@@ -8,7 +8,7 @@
 #include "platform/runtime/Variant.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 struct TServerSettings;
 

@@ -19,8 +19,8 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 KR_IMPLEMENT_CLASS(TRunLayout)
 KR_IMPLEMENT_CLASS(TReportOptionForm)

@@ -8,7 +8,7 @@
 
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 // A layout over the rows of the statement it is given; a data error raises.

@@ -10,7 +10,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "reportframework/ZRBaseFmtF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

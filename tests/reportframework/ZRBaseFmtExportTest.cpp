@@ -22,7 +22,7 @@
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRExportNames.h"
 #include "reportframework/ZRSendOutF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/OutsideTool.h"
 
 namespace {

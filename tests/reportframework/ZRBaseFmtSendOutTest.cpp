@@ -24,7 +24,7 @@
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRSendOutF.h"
 #include "reportframework/ZRSendReceivers.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/OutsideTool.h"
 

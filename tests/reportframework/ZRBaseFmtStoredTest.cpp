@@ -297,3 +297,20 @@ TEST_F(ZRBaseFmtStoredTest, OverLoopbackALayoutIsSavedListedLoadedAndReplaced) {
   EXPECT_EQ(Text(run, "txtTA002")->Left(), 260);
   run->Free();
 }
+
+TEST_F(ZRBaseFmtStoredTest, DesignReadsTheNamesLengthFromTheCatalogueAndFallsBackToTheSchemasLength) {
+  ASSERT_TRUE(SignIn());
+  TRunLayout* layout = NewLayout("<New>");
+  struct TCase {
+    const char* Stored;
+    int32_t Length;
+  };
+  // 0 is a length the catalogue cannot give: the schema's 20 applies.
+  const TCase cases[] = {{"12", 12}, {"0", 20}, {"20", 20}};
+  for (const TCase& c : cases) {
+    Execute("UPDATE $$ADMCC SET CC003 = " + AnsiString(c.Stored) + " WHERE CC001 = 'WARRANT' AND CC002 = 'NT002'");
+    layout->SetDesignMode(true);
+    EXPECT_EQ(layout->LayoutNameMaxLength, c.Length) << c.Stored;
+  }
+  layout->Free();
+}

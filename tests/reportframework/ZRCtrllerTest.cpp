@@ -9,6 +9,7 @@
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRCtrller.h"
 #include "tests/frame/SignInEnvironment.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 std::vector<std::string> trace;
@@ -133,12 +134,7 @@ TEST_F(ZRCtrllerTest, WithoutAFormEveryOperationAnswersItsFixedValue) {
 
 TEST_F(ZRCtrllerTest, WithoutAnOptionFormClassInitializeRaises) {
   frmZRBaseOptClass = nullptr;
-  try {
-    SignIn();
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "QXR DLL Internal Error :\rNot Assign \"frmZRBaseOptClass\" varible");
-  }
+  ExpectRaises<Exception>([&] { SignIn(); }, "QXR DLL Internal Error :\rNot Assign \"frmZRBaseOptClass\" varible");
   EXPECT_TRUE(controller->IsEmpty());
 }
 

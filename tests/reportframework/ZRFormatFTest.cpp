@@ -24,7 +24,7 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Publish.h"
 #include "reportframework/ZRFormatF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 class TTestVoucher : public TfrmZRFormat {
   KR_CLASS(TTestVoucher, TfrmZRFormat)

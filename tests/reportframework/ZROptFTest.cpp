@@ -20,7 +20,7 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRPreviewF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

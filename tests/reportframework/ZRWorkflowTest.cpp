@@ -11,7 +11,7 @@
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZRWorkflow.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

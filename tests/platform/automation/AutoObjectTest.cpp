@@ -1,11 +1,11 @@
-#include "platform/automation/AutoObject.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>
 
+#include "platform/automation/AutoObject.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -50,16 +50,6 @@ class THostApp : public TAutoObject {
  private:
   Variant counter_;
 };
-
-template <class E>
-AnsiString MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.Message;
-  }
-  return "(nothing raised)";
-}
 
 }  // namespace
 
@@ -117,9 +107,15 @@ TEST(AutoObjectTest, RefusedCallsRaiseEOleError) {
       {[&] { counter.Set("GetSysInfo", 1); }, "Method 'GetSysInfo' not supported by automation object"},
       {[&] { counter.Set("versionType", 1); }, "Property 'versionType' is read-only"},
       {[&] { counter.Call("GetSysInfo"); }, badCount},
-      {[&] { counter.Call("GetSysInfo", {1, 2}); }, badCount},
+      {[&] {
+         counter.Call("GetSysInfo", {1, 2});
+       },
+       badCount},
       {[&] { counter.Call("Sum"); }, badCount},
-      {[&] { counter.Call("Sum", {1, 2, 3, 4}); }, badCount},
+      {[&] {
+         counter.Call("Sum", {1, 2, 3, 4});
+       },
+       badCount},
       {[&] { counter.Call("VersionType", {1}); }, badCount},
       {[&] {
          std::vector<Variant> none;

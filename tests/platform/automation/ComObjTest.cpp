@@ -1,12 +1,12 @@
-#include "platform/automation/ComObj.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "platform/automation/AutoObject.h"
+#include "platform/automation/ComObj.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ TEST(ComObjTest, CreatesObjectsByClassNameWithoutCase) {
 
 TEST(ComObjTest, UnknownOrFailingClassesRaise) {
   EXPECT_FALSE(IsAutomationClassRegistered("No.SuchClass"));
-  try {
-    CreateOleObject("No.SuchClass");
-    FAIL() << "nothing raised";
-  } catch (const EOleSysError& error) {
-    EXPECT_EQ(error.Message, "Invalid class string");
-  }
+  ExpectRaises<EOleSysError>([&] { CreateOleObject("No.SuchClass"); }, "Invalid class string");
   // Callers that guard a creation catch the general automation error.
   EXPECT_THROW(CreateOleObject(""), EOleError);
 
@@ -61,12 +56,7 @@ TEST(ComObjTest, UnknownOrFailingClassesRaise) {
   EXPECT_THROW(CreateOleObject("Test.Null"), EOleSysError);
 
   RegisterAutomationClass("Test.Throws", []() -> IDispatch* { throw EInOutError("server down"); });
-  try {
-    CreateOleObject("Test.Throws");
-    FAIL() << "nothing raised";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Message, "server down");
-  }
+  ExpectRaises<EInOutError>([&] { CreateOleObject("Test.Throws"); }, "server down");
   for (const char* name : {"Test.Empty", "Test.Null", "Test.Throws"}) UnregisterAutomationClass(name);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/toolkit/FormResourceLoader.h"
 #include "platform/toolkit/FormResourceWriter.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -186,12 +187,7 @@ TEST(DataSetCursor, AClosedDataSetRefusesAndOneWithoutSourceCannotOpen) {
   TRoot root;
   TClientDataSet* data = root.DataSet();
   data->SetName("cdsOrders");
-  try {
-    data->Open();
-    FAIL() << "opened without provider or packet";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message, "cdsOrders: Missing data provider or data packet");
-  }
+  ExpectRaises<EDatabaseError>([&] { data->Open(); }, "cdsOrders: Missing data provider or data packet");
   EXPECT_FALSE(data->Active());
   EXPECT_THROW(data->First(), EDatabaseError);
   EXPECT_THROW(data->RecordCount(), EDatabaseError);

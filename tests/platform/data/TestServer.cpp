@@ -13,7 +13,7 @@
 #include "platform/data/SocketConnection.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 struct TTestServer::TListener {
   explicit TListener(const TServerSettings& settings) : Server(settings, ClientSecret) {}

@@ -18,7 +18,7 @@ class TTestServer {
   // object; "$$" stands for the company's tables.
   Variant StoredValue(const AnsiString& sql, const std::vector<Variant>& values = {});
 
-  // Signs the user in (with the test password, tests/appserver/TestUsers.h)
+  // Signs the user in (with the test password, tests/peers/appserver/TestUsers.h)
   // for the in-process server objects made from now on and for every socket
   // connection; the server signs U001 in when it starts.
   static void SignInAs(const AnsiString& userId);

@@ -12,7 +12,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/DynLib.h"
 #include "platform/runtime/Files.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/ZipArchive.h"
 

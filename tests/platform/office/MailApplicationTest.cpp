@@ -10,7 +10,7 @@
 #include "platform/office/MailApplication.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/OutsideTool.h"
 

@@ -1,5 +1,3 @@
-#include "platform/runtime/DateTime.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +6,9 @@
 #include <ctime>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -64,21 +64,13 @@ TEST_F(DateTimeTest, InvalidDatesAndTimes) {
     TDateTime value = 7;
     EXPECT_FALSE(TryEncodeDate(c.Year, c.Month, c.Day, value));
     EXPECT_EQ(value, 7);
-    try {
-      EncodeDate(c.Year, c.Month, c.Day);
-      ADD_FAILURE() << c.Year << "-" << c.Month << "-" << c.Day;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, "Invalid argument to date encode");
-    }
+    SCOPED_TRACE(testing::Message() << c.Year << "-" << c.Month << "-" << c.Day);
+    ExpectRaises<EConvertError>([&] { EncodeDate(c.Year, c.Month, c.Day); }, "Invalid argument to date encode");
   }
   const std::array<int, 4> times[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}};
   for (auto [h, n, s, ms] : times) {
-    try {
-      EncodeTime(h, n, s, ms);
-      ADD_FAILURE() << h << ":" << n << ":" << s << "." << ms;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, "Invalid argument to time encode");
-    }
+    SCOPED_TRACE(testing::Message() << h << ":" << n << ":" << s << "." << ms);
+    ExpectRaises<EConvertError>([&] { EncodeTime(h, n, s, ms); }, "Invalid argument to time encode");
   }
 
   int y = 1, m = 1, d = 1;

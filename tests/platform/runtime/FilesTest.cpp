@@ -10,6 +10,8 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "tests/support/CodePageScope.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -19,35 +21,11 @@ namespace fs = std::filesystem;
 // every test.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedCodePage_ = GetACP();
-    SetACP(936);
-    if (const char* old = std::getenv("HARNOR_ROOT")) savedRoot_ = old;
-    std::string pattern = (fs::temp_directory_path() / "files-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    root_ = base_ + "/drives";
-    outside_ = base_ + "/outside";
-    fs::create_directories(root_ + "/c");
-    fs::create_directories(outside_);
-    ::setenv("HARNOR_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedRoot_.empty())
-      ::unsetenv("HARNOR_ROOT");
-    else
-      ::setenv("HARNOR_ROOT", savedRoot_.c_str(), 1);
-    fs::remove_all(base_);
-    SetACP(savedCodePage_);
-  }
-
   static void Touch(const std::string& path, const std::string& bytes = "x") { std::ofstream(path) << bytes; }
 
-  std::string base_, root_, outside_;
-
- private:
-  std::string savedRoot_;
-  int savedCodePage_ = 0;
+  TCodePageScope codePage_{936};
+  TTempRoot temp_{"files-test"};
+  const std::string base_ = temp_.Base(), root_ = temp_.Root(), outside_ = temp_.Outside();
 };
 
 TEST_F(FilesTest, MapsWindowsPathsOntoTheDriveRoot) {

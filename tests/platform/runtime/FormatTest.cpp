@@ -1,25 +1,19 @@
-#include "platform/runtime/Format.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Format.h"
+#include "tests/support/CodePageScope.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
 class FormatTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetACP();
-    SetACP(936);
-  }
-  void TearDown() override { SetACP(saved_); }
-
  private:
-  int saved_ = 0;
+  TCodePageScope codePage_{936};
 };
 
 struct FormatCase {
@@ -85,12 +79,8 @@ TEST_F(FormatTest, HostileFormatsRaiseTheConversionError) {
       {"%-", {1}, ""},         {"%5-d", {1}, ""},        {"%.5", {1}, ""},
   };
   for (const FormatCase& c : cases) {
-    try {
-      Format(c.Format, c.Args);
-      ADD_FAILURE() << c.Format << " did not raise";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, AnsiString("Format '") + c.Format + "' invalid or incompatible with argument");
-    }
+    ExpectRaises<EConvertError>([&] { Format(c.Format, c.Args); },
+                                AnsiString("Format '") + c.Format + "' invalid or incompatible with argument");
   }
   EXPECT_EQ(Format("%4096d", {1}).size(), 4096u);
 }

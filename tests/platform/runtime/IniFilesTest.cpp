@@ -8,6 +8,7 @@
 
 #include "platform/runtime/IniFiles.h"
 #include "platform/runtime/StringList.h"
+#include "tests/support/TempRoot.h"
 
 namespace {
 
@@ -16,22 +17,6 @@ namespace fs = std::filesystem;
 // Drive C: lies in a fresh folder for every test.
 class IniFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("HARNOR_ROOT")) savedRoot_ = old;
-    std::string pattern = (fs::temp_directory_path() / "inifiles-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/c");
-    ::setenv("HARNOR_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (savedRoot_.empty())
-      ::unsetenv("HARNOR_ROOT");
-    else
-      ::setenv("HARNOR_ROOT", savedRoot_.c_str(), 1);
-    fs::remove_all(root_);
-  }
-
   void Write(const std::string& text) { std::ofstream(root_ + "/c/p.ini", std::ios::binary) << text; }
   std::string Text() const {
     std::ifstream in(root_ + "/c/p.ini", std::ios::binary);
@@ -41,10 +26,8 @@ class IniFilesTest : public ::testing::Test {
   }
 
   const AnsiString fileName_ = "C:\\P.INI";  // found without regard to case
-  std::string root_;
-
- private:
-  std::string savedRoot_;
+  TTempRoot temp_{"inifiles-test"};
+  const std::string root_ = temp_.Root();
 };
 
 const std::string Profile =

@@ -1,10 +1,10 @@
-#include "platform/runtime/Object.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Object.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -104,12 +104,7 @@ TEST_F(ObjectTest, RegistryFindsClassesWithoutRegardToCase) {
   EXPECT_EQ(Log.back(), "after TLifeDerived");
   object->Free();
 
-  try {
-    FindClass("TNoSuchClass");
-    FAIL();
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message, "Class TNoSuchClass not found");
-  }
+  ExpectRaises<EClassNotFound>([&] { FindClass("TNoSuchClass"); }, "Class TNoSuchClass not found");
 }
 
 TEST_F(ObjectTest, ClassesWithoutAUsableConstructorCannotBeCreated) {

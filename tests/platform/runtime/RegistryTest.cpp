@@ -10,6 +10,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Registry.h"
 #include "platform/runtime/StringList.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -182,12 +183,8 @@ TEST_F(RegistryTest, MissingKeysAndValues) {
       {"integer as text", [&] { reg.ReadString("Count"); }, "Invalid data type for 'Count'"},
   };
   for (const Case& c : cases) {
-    try {
-      c.Read();
-      ADD_FAILURE() << c.Name;
-    } catch (const ERegistryException& e) {
-      EXPECT_STREQ(e.what(), c.Message) << c.Name;
-    }
+    SCOPED_TRACE(c.Name);
+    ExpectRaises<ERegistryException>(c.Read, c.Message);
   }
 
   EXPECT_TRUE(reg.DeleteValue("count"));
@@ -201,12 +198,7 @@ TEST_F(RegistryTest, WritesNeedAWritableKey) {
     if (open) {
       ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\QXR"));
     }
-    try {
-      reg.WriteString("A", "2");
-      ADD_FAILURE() << "written without a writable key";
-    } catch (const ERegistryException& e) {
-      EXPECT_STREQ(e.what(), "Failed to set data for 'A'");
-    }
+    ExpectRaises<ERegistryException>([&] { reg.WriteString("A", "2"); }, "Failed to set data for 'A'");
     EXPECT_FALSE(reg.DeleteValue("A"));
   }
   EXPECT_EQ(reg.ReadString("A"), "1");

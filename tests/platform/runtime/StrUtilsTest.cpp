@@ -1,26 +1,31 @@
-#include "platform/runtime/StrUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StrUtils.h"
+#include "tests/support/CodePageScope.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
 // Double-byte awareness depends on the machine's code page; pin it per test.
 class StrUtilsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetACP();
-    SetACP(936);
-  }
-  void TearDown() override { SetACP(saved_); }
-
  private:
-  int saved_ = 0;
+  TCodePageScope codePage_{936};
 };
+
+TEST_F(StrUtilsTest, SplitStringKeepsEmptyPieces) {
+  using Parts = std::vector<AnsiString>;
+  struct TCase {
+    const char* Text;
+    Parts Expected;
+  } cases[] = {
+      {"", {}}, {"a", {"a"}}, {"a,b", {"a", "b"}}, {",", {"", ""}}, {"a,,b", {"a", "", "b"}}, {",a,", {"", "a", ""}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(SplitString(c.Text, ','), c.Expected) << "[" << c.Text << "]";
+}
 
 TEST_F(StrUtilsTest, CopyClampsIndexAndCount) {
   struct Case {
@@ -87,12 +92,7 @@ TEST_F(StrUtilsTest, StrToIntRefusesEverythingElse) {
     EXPECT_EQ(value, 99) << text;
     EXPECT_EQ(StrToIntDef(text, -5), -5) << text;
   }
-  try {
-    StrToInt("12a");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "'12a' is not a valid integer value");
-  }
+  ExpectRaises<EConvertError>([&] { StrToInt("12a"); }, "'12a' is not a valid integer value");
 }
 
 TEST_F(StrUtilsTest, Int64Range) {
@@ -171,12 +171,7 @@ TEST_F(StrUtilsTest, StrToFloat) {
     EXPECT_FALSE(TryStrToFloat(text, value)) << text;
     EXPECT_EQ(value, 7) << text;
   }
-  try {
-    StrToFloat("1,5");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "'1,5' is not a valid floating point value");
-  }
+  ExpectRaises<EConvertError>([&] { StrToFloat("1,5"); }, "'1,5' is not a valid floating point value");
 }
 
 TEST_F(StrUtilsTest, FileNameParts) {

@@ -1,5 +1,3 @@
-#include "platform/runtime/StringList.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,8 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/StringList.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -98,12 +98,8 @@ TEST_F(StringListTest, CommaTextReading) {
   };
   const std::vector<Case> cases = {
       {"a b", {"a", "b"}},  // blanks split as well
-      {"  a , b  ", {"a", "b"}},
-      {"a,", {"a", ""}},
-      {",a", {"", "a"}},
-      {"\"ab\"cd,e", {"ab", "cd", "e"}},
-      {"\"open", {"open"}},
-      {"\"a\"\"\"", {"a\""}},
+      {"  a , b  ", {"a", "b"}}, {"a,", {"a", ""}},      {",a", {"", "a"}}, {"\"ab\"cd,e", {"ab", "cd", "e"}},
+      {"\"open", {"open"}},      {"\"a\"\"\"", {"a\""}},
   };
   for (const Case& c : cases) {
     list_.SetCommaText(c.Text);
@@ -180,19 +176,9 @@ TEST_F(StringListTest, SortedListsAndDuplicates) {
   EXPECT_EQ(index, 2);
 
   list_.Duplicates = dupError;
-  try {
-    list_.Add("A");
-    FAIL() << "a duplicate was accepted";
-  } catch (const EListError& e) {
-    EXPECT_STREQ(e.what(), "String list does not allow duplicates");
-  }
+  ExpectRaises<EListError>([&] { list_.Add("A"); }, "String list does not allow duplicates");
   for (auto change : {+[](TStringList& l) { l.Insert(0, "x"); }, +[](TStringList& l) { l.SetStrings(0, "x"); }}) {
-    try {
-      change(list_);
-      FAIL() << "a sorted list took a line at a chosen place";
-    } catch (const EListError& e) {
-      EXPECT_STREQ(e.what(), "Operation not allowed on sorted list");
-    }
+    ExpectRaises<EListError>([&] { change(list_); }, "Operation not allowed on sorted list");
   }
   EXPECT_EQ(LinesOf(list_), (Lines{"a", "b", "c"}));
 
@@ -247,12 +233,7 @@ TEST_F(StringListTest, IndexErrors) {
       {[](TStringList& l) { l.Move(4, 0); }, "List index out of bounds (4)"},
   };
   for (const Case& c : cases) {
-    try {
-      c.Operation(list_);
-      ADD_FAILURE() << "no error for " << c.Message;
-    } catch (const EListError& e) {
-      EXPECT_STREQ(e.what(), c.Message);
-    }
+    ExpectRaises<EListError>([&] { c.Operation(list_); }, c.Message);
   }
   list_.Insert(2, "c");  // inserting at the end is allowed
   EXPECT_EQ(LinesOf(list_), (Lines{"a", "b", "c"}));
@@ -365,19 +346,9 @@ TEST_F(StringListTest, AssignCopiesLinesAndObjects) {
   };
   for (const Case& c : {Case{&other, "Cannot assign a TPersistent to a TStringList"},
                         Case{nullptr, "Cannot assign a nil to a TStringList"}}) {
-    try {
-      list_.Assign(c.Source);
-      ADD_FAILURE() << c.Message;
-    } catch (const EConvertError& e) {
-      EXPECT_STREQ(e.what(), c.Message);
-    }
+    ExpectRaises<EConvertError>([&] { list_.Assign(c.Source); }, c.Message);
   }
-  try {
-    other.Assign(&source);
-    ADD_FAILURE() << "a persistent took a list";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "Cannot assign a TStringList to a TPersistent");
-  }
+  ExpectRaises<EConvertError>([&] { other.Assign(&source); }, "Cannot assign a TStringList to a TPersistent");
 }
 
 TEST_F(StringListTest, FilesKeepTheBytes) {

@@ -1,5 +1,3 @@
-#include "platform/runtime/Variant.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,18 +7,10 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Variant.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
-
-template <class E>
-AnsiString MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.Message;
-  }
-  return "(nothing raised)";
-}
 
 AnsiString CastText(const char* from, const char* to) {
   return AnsiString("Could not convert variant of type (") + from + ") into type (" + to + ")";
@@ -93,8 +83,7 @@ TEST(VariantTest, KindsConvertAsAutomationDoes) {
       {"byte", Variant(uint8_t{200}), varByte, "200", 200, 200, true},
       {"shortint", Variant::OfType(varShortInt, -5), varShortInt, "-5", -5, -5, true},
       {"word", Variant::OfType(varWord, 65535), varWord, "65535", 65535, 65535, true},
-      {"longword", Variant::OfType(varLongWord, 4294967295), varLongWord, "4294967295", 4294967295, 4294967295.0,
-       true},
+      {"longword", Variant::OfType(varLongWord, 4294967295), varLongWord, "4294967295", 4294967295, 4294967295.0, true},
       {"double half rounds to even", Variant(2.5), varDouble, "2.5", 2, 2.5, true},
       {"double half rounds up to even", Variant(3.5), varDouble, "3.5", 4, 3.5, true},
       {"negative half", Variant(-2.5), varDouble, "-2.5", -2, -2.5, true},
@@ -429,17 +418,28 @@ TEST(VariantTest, LateBoundCallsPassNameKindAndArguments) {
 
 TEST(VariantTest, TypeNames) {
   const std::pair<int, const char*> rows[] = {
-      {varEmpty, "Empty"},     {varNull, "Null"},
-      {varSmallint, "Smallint"}, {varInteger, "Integer"},
-      {varSingle, "Single"},   {varDouble, "Double"},
-      {varCurrency, "Currency"}, {varDate, "Date"},
-      {varOleStr, "OleStr"},   {varDispatch, "Dispatch"},
-      {varError, "Error"},     {varBoolean, "Boolean"},
-      {varVariant, "Variant"}, {varShortInt, "ShortInt"},
-      {varByte, "Byte"},       {varWord, "Word"},
-      {varLongWord, "LongWord"}, {varInt64, "Int64"},
-      {varString, "String"},   {varArray | varVariant, "Array Variant"},
-      {varArray | varString, "Array String"}, {varByRef | varVariant, "ByRef Variant"},
+      {varEmpty, "Empty"},
+      {varNull, "Null"},
+      {varSmallint, "Smallint"},
+      {varInteger, "Integer"},
+      {varSingle, "Single"},
+      {varDouble, "Double"},
+      {varCurrency, "Currency"},
+      {varDate, "Date"},
+      {varOleStr, "OleStr"},
+      {varDispatch, "Dispatch"},
+      {varError, "Error"},
+      {varBoolean, "Boolean"},
+      {varVariant, "Variant"},
+      {varShortInt, "ShortInt"},
+      {varByte, "Byte"},
+      {varWord, "Word"},
+      {varLongWord, "LongWord"},
+      {varInt64, "Int64"},
+      {varString, "String"},
+      {varArray | varVariant, "Array Variant"},
+      {varArray | varString, "Array String"},
+      {varByRef | varVariant, "ByRef Variant"},
   };
   for (auto [type, name] : rows) EXPECT_EQ(VarTypeName(static_cast<TVarType>(type)), name);
 }

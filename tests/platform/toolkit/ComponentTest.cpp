@@ -1,9 +1,10 @@
-#include "platform/toolkit/Component.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/Component.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ TEST(ComponentTest, NamesAreIdentifiersUniqueWithinTheOwnerWithoutCase) {
   EXPECT_EQ(owner.FindComponent("EDTta001"), edit);
   EXPECT_EQ(owner.FindComponent("edtTA002"), nullptr);
   EXPECT_EQ(owner.FindComponent(""), nullptr);
-  try {
-    other->SetName("EDTTA001");
-    FAIL() << "duplicate name accepted";
-  } catch (const EComponentError& e) {
-    EXPECT_EQ(e.Message, "A component named EDTTA001 already exists");
-  }
+  ExpectRaises<EComponentError>([&] { other->SetName("EDTTA001"); }, "A component named EDTTA001 already exists");
   EXPECT_EQ(other->Name(), "");
   edit->SetName("EdtTA001");  // its own name in another case
   EXPECT_EQ(edit->Name(), "EdtTA001");

@@ -4,6 +4,7 @@
 #include "platform/toolkit/FormResourceParser.h"
 #include "platform/toolkit/FormResourceRegistry.h"
 #include "tests/platform/toolkit/FormResourceSamples.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 
@@ -197,12 +198,9 @@ TEST(FormResourceLoader, BadResourcesNameTheLineAndLeaveNothingBehind) {
     TOwned form(New<TfrmSampleBare>(nullptr));
     AnsiString text =
         AnsiString("object frmBare: TfrmSampleBare\n  object btnOk: TSampleControl\n    ") + c.Entry + "\n  end\nend\n";
-    try {
-      ReadComponentResource(*form.Form, text, "Bad.form");
-      ADD_FAILURE() << "read: " << c.Entry;
-    } catch (const EFormResourceError& e) {
-      EXPECT_EQ(e.Message, "Bad.form(" + std::to_string(c.Line) + "): " + c.Reason);
-    }
+    SCOPED_TRACE(c.Entry);
+    ExpectRaises<EFormResourceError>([&] { ReadComponentResource(*form.Form, text, "Bad.form"); },
+                                     "Bad.form(" + std::to_string(c.Line) + "): " + c.Reason);
     EXPECT_EQ(form->ComponentCount(), 0) << c.Entry;
     EXPECT_EQ(form->btnOk, nullptr) << c.Entry;
     EXPECT_TRUE(form->ComponentState().Empty()) << c.Entry;
@@ -232,12 +230,8 @@ TEST(FormResourceLoader, AFailedReadPutsMovedControlsBackAndKeepsWhatWasThere) {
 
 TEST(FormResourceLoader, AResourceThatFailsWhileAFormIsCreatedFailsTheCreation) {
   int ticket = RegisterFormResource("TfrmSampleBare", "Broken.form", "object frmBare: TfrmSampleBare\n  Nope = 1\nend");
-  try {
-    New<TfrmSampleBare>(nullptr);
-    ADD_FAILURE() << "created";
-  } catch (const EFormResourceError& e) {
-    EXPECT_EQ(e.Message, "Broken.form(2): Error reading frmBare.Nope: Property Nope does not exist");
-  }
+  ExpectRaises<EFormResourceError>([&] { New<TfrmSampleBare>(nullptr); },
+                                   "Broken.form(2): Error reading frmBare.Nope: Property Nope does not exist");
   UnregisterFormResource(ticket);
   TOwned form(New<TfrmSampleBare>(nullptr));
   EXPECT_EQ(form->Name(), "");

@@ -31,9 +31,9 @@
 #include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19OptF.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
-#include "tests/library/LogFolders.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 
 namespace {

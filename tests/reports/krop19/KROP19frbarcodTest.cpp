@@ -16,6 +16,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TypInfo.h"
 #include "reports/krop19/KROP19frbarcod.h"
+#include "tests/support/ExpectRaises.h"
 
 namespace {
 struct TFreer {
@@ -254,12 +255,8 @@ TEST_F(TfrBarcodeTest, RefusedTextsAndTypesRaiseTheirMessages) {
     TfrBarcode* barcode = Barcode(c.Typ, c.Text);
     barcode->SetChecksum(c.Checksum);
     barcode->CheckSumMethod = csmNone;
-    try {
-      barcode->BuildCodeString();
-      ADD_FAILURE() << "no exception for " << c.Text;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, c.Message);
-    }
+    SCOPED_TRACE(c.Text);
+    ExpectRaises<Exception>([&] { barcode->BuildCodeString(); }, c.Message);
   }
 }
 

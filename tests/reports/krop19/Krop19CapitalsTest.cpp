@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/krop19/Krop19Capitals.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

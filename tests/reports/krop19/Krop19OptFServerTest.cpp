@@ -23,9 +23,9 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reports/krop19/Krop19OptF.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
-#include "tests/library/LogFolders.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/reports/krop19/LayoutStandIns.h"
 

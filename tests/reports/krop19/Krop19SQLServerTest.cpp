@@ -13,7 +13,7 @@
 #include "platform/runtime/Variant.h"
 #include "reports/krop19/Krop19DailyQueries.h"
 #include "reports/krop19/Krop19SQL.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

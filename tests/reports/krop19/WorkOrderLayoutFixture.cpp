@@ -14,8 +14,8 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
 #include "reports/krop19/Krop19SQL.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 std::string Capture(const std::string& command) {
   std::string output;

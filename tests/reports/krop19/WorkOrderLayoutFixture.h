@@ -14,7 +14,7 @@
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRFormatF.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 class TStringList;
 struct TServerSettings;

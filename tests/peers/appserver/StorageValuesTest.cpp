@@ -1,7 +1,7 @@
 // Values of expression columns come back in the kind their rows hold.
 #include <gtest/gtest.h>
 
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

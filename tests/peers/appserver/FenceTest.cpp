@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Files.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 #include <map>
 
@@ -8,8 +8,8 @@
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
 #include "platform/runtime/Files.h"
-#include "tests/appserver/PgTestServer.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/PgTestServer.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "peers/shell/HostDatabase.h"
-#include "tests/appserver/PgTestServer.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/PgTestServer.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

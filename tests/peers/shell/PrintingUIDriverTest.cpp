@@ -15,7 +15,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/OutsideTool.h"
 
 namespace {

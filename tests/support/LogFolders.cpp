@@ -1,4 +1,4 @@
-#include "tests/library/LogFolders.h"
+#include "tests/support/LogFolders.h"
 
 #include <unistd.h>
 
@@ -15,18 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-void Restore(const char* name, const std::string& value) {
-  if (value.empty())
-    ::unsetenv(name);
-  else
-    ::setenv(name, value.c_str(), 1);
-}
-
 void OpenSuiteKey(TRegistry& registry) {
   registry.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(registry.OpenKey("Software\\QXR\\Dravello", true));
@@ -35,21 +23,8 @@ void OpenSuiteKey(TRegistry& registry) {
 }  // namespace
 
 void LogFoldersTest::SetUp() {
-  savedCodePage_ = GetACP();
-  SetACP(936);
-  savedRoot_ = Environment("HARNOR_ROOT");
-  savedRegistry_ = Environment("HARNOR_REGISTRY");
   savedDateSeparator_ = DateSeparator;
   savedTimeSeparator_ = TimeSeparator;
-  std::string pattern = (fs::temp_directory_path() / "library-logs-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  base_ = pattern;
-  root_ = base_ + "/drives";
-  outside_ = base_ + "/outside";
-  fs::create_directories(root_ + "/c");
-  fs::create_directories(outside_);
-  ::setenv("HARNOR_ROOT", root_.c_str(), 1);
-  ::setenv("HARNOR_REGISTRY", (base_ + "/registry.reg").c_str(), 1);
   SetClock([] { return EncodeDate(2024, 1, 15) + EncodeTime(9, 5, 7, 42); });
 }
 
@@ -57,10 +32,6 @@ void LogFoldersTest::TearDown() {
   ResetClock();
   DateSeparator = savedDateSeparator_;
   TimeSeparator = savedTimeSeparator_;
-  Restore("HARNOR_ROOT", savedRoot_);
-  Restore("HARNOR_REGISTRY", savedRegistry_);
-  fs::remove_all(base_);
-  SetACP(savedCodePage_);
 }
 
 void LogFoldersTest::SetSuiteValue(const AnsiString& name, const AnsiString& value) {

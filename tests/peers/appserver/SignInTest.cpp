@@ -8,8 +8,8 @@
 #include "peers/appserver/UserPasswords.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 namespace {
 

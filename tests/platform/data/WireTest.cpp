@@ -145,6 +145,14 @@ TEST(WireTest, RefusesObjectsAndMalformedValues) {
   belowTheLowest.Raw(lowest, sizeof lowest);
   EXPECT_THROW(decode(belowTheLowest.Data()), EWireError);
 
+  TWireWriter upToTheHighest;  // rows 1 .. 2^31-1 of no columns: the high bound is the largest integer
+  upToTheHighest.U16(varArray | varVariant);
+  upToTheHighest.U8(2);
+  int32_t highest[4] = {1, INT32_MAX, 0, 0};
+  upToTheHighest.Raw(highest, sizeof highest);
+  TWireReader reader(upToTheHighest.Data());
+  EXPECT_EQ(reader.Value().HighBound(1), INT32_MAX);
+
   TWireWriter ofEmpty;  // Empty is no element type
   ofEmpty.U16(varArray | varEmpty);
   ofEmpty.U8(1);

@@ -1,4 +1,4 @@
-#include "tests/appserver/PgTestServer.h"
+#include "tests/peers/appserver/PgTestServer.h"
 
 #include <glob.h>
 #include <libpq-fe.h>

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/appserver/PgTestServer.h"
-#include "tests/appserver/ServerFixture.h"
+#include "tests/peers/appserver/PgTestServer.h"
+#include "tests/peers/appserver/ServerFixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
-#include "tests/appserver/ServerFixture.h"
-#include "tests/appserver/TestUsers.h"
+#include "tests/peers/appserver/ServerFixture.h"
+#include "tests/peers/appserver/TestUsers.h"
 
 namespace {
 

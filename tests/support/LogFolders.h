@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/runtime/Strings.h"
+#include "tests/support/CodePageScope.h"
+#include "tests/support/TempRoot.h"
 
 class LogFoldersTest : public ::testing::Test {
  protected:
@@ -18,12 +20,15 @@ class LogFoldersTest : public ::testing::Test {
   // The bytes of a native file; empty when it is missing.
   static std::string NativeFile(const std::string& path);
 
-  std::string base_;   // everything the test makes lies below it
-  std::string root_;   // the drive root: C: is root_ + "/c"
-  std::string outside_;  // a folder no writable root covers
+ private:
+  TCodePageScope codePage_{936};
+  TTempRoot temp_{"library-logs", TTempRoot::OwnRegistry};
+
+ protected:
+  const std::string base_ = temp_.Base();        // everything the test makes lies below it
+  const std::string root_ = temp_.Root();        // the drive root: C: is root_ + "/c"
+  const std::string outside_ = temp_.Outside();  // a folder no writable root covers
 
  private:
-  std::string savedRoot_, savedRegistry_;
-  int savedCodePage_ = 0;
   char savedDateSeparator_ = '/', savedTimeSeparator_ = ':';
 };

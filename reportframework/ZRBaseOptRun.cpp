@@ -1,6 +1,7 @@
 // The run from the option form: the report SQL from its parts, the send-status
 // and data-rights filters, the layout form created, filled and opened, then
 // previewed or printed and freed; and the layout opened in design mode.
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"
 #include "platform/data/SocketConnection.h"
@@ -220,7 +221,8 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
     created->SendMode = SendMode;
     CopyRunContext(created);
     created->InitDataSets();
-    if (UseSQLBuilder) {
+    // Edition 7 has no SQL builder: the layout opens the run's statement as it stands.
+    if (!Edition7 && UseSQLBuilder) {
       try {
         Variant extended;
         if (BuilderInUse(created) &&
@@ -250,7 +252,7 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
           result = OpenLayoutData(created, sql, serverError);
       }
     } else {
-      if (!SQLBuilderEnabled) DisableDesignFields(created);
+      if (!Edition7 && !SQLBuilderEnabled) DisableDesignFields(created);
       result = OpenLayoutData(created, sql, serverError);
     }
     if (result == 1) {
@@ -303,7 +305,7 @@ void TfrmZRBaseOpt::OpenDesignForm() {
   if (!LayoutClass || DesignForm || !MayDesign()) return;
   DesignForm = static_cast<TfrmZRBaseFmt*>(LayoutClass->Create(this));
   DesignForm->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
-  if (UseSQLBuilder) {
+  if (!Edition7 && UseSQLBuilder) {
     SetGroupBySQL("");
     SetOrderBySQL("");
     if (BuildReportParams()) {
@@ -314,7 +316,7 @@ void TfrmZRBaseOpt::OpenDesignForm() {
       DesignForm->SetBaseSQL(SelectPart, FromPart, true, OrderByPart, GroupByPart, WherePart, ExtraPart);
     DesignForm->InitZRInfo(ProgramCode, UserID, MainTable, CompanyDB, CompanyID);
   }
-  if (DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
+  if (!Edition7 && DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
   DesignForm->Show();
   SetEnabled(false);
   DesignForm->SetDesignMode(true);

@@ -2,6 +2,7 @@
 // tests, and nothing selected when the previous layout is gone.
 #include <gtest/gtest.h>
 
+#include "library/BtChkBox.h"
 #include "platform/automation/AutoObject.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -56,5 +57,16 @@ TEST_F(Edition7LayoutListTest, APreviousLayoutNoLongerStoredLeavesNothingSelecte
   form_->cboFormStyleName->SetItemIndex(1);
   form_->SetFormatClass(TfrmKrop19Fmt_1::StaticClass());
   EXPECT_EQ(form_->cboFormStyleName->Text(), "plain");
+}
+TEST_F(Edition7LayoutListTest, WithoutADailyOptionEveryRunPrintsAPlainLayout) {
+  EXPECT_FALSE(form_->chkMOCTY->Visible());
+  // A condition scheme may still tick the hidden box.
+  form_->chkMOCTY->SetChecked(true);
+  form_->chkMT->SetChecked(true);
+  form_->chkKHMT->SetChecked(false);
+  form_->cboTA030->SetItemIndex(1);  // 委外
+  form_->cboTA030Change(form_->cboTA030);
+  ASSERT_NE(form_->LayoutClass, nullptr);
+  EXPECT_EQ(form_->LayoutClass->Name, "TfrmKrop19Fmt_6");  // edition 9: TfrmKROP19BFmt_6
 }
 }  // namespace

@@ -73,3 +73,15 @@ TEST_F(Edition7ShellTest, PrintedWorkOrdersCarryNoBarcodeInEdition7) {
     EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
   }
 }
+
+TEST_F(Edition7ShellTest, TheHostOpensTheFormAndPrintsByKeysThroughTheEdition7Module) {
+  const TRun open = Shell("open", KROP19C_EDITION7_MODULE);
+  EXPECT_EQ(open.ExitCode, 0) << open.Output;
+  EXPECT_TRUE(Has(open.Output, "ShowModal: ")) << open.Output;
+  const TRun keys = Shell("keys", KROP19C_EDITION7_MODULE, "--print 5101");
+  EXPECT_EQ(keys.ExitCode, 0) << keys.Output;
+  EXPECT_TRUE(Has(keys.Output, "command 6: 0 (done)\n")) << keys.Output;
+  const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+  EXPECT_TRUE(Has(RunCommand("pdftotext " + job + " - 2>&1").Output, "5101"));
+  EXPECT_EQ(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
+}

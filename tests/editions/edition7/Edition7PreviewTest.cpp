@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "library/CodeConverter.h"
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPreview.h"
 #include "platform/report/QRPrinter.h"
@@ -92,5 +93,19 @@ TEST_F(Edition7PreviewTest, AFailedExportSaysSo) {
   ASSERT_EQ(driver_.Texts.size(), 2u);
   EXPECT_EQ(driver_.Texts[0], "Can't found DLL file C:\\Harnor\\Client\\C_QXBIN\\QXBmpToFile.dll");
   EXPECT_EQ(driver_.Texts[1], "转出图失败：C:\\Harnor\\Client\\c_data\\DS\\KROP19_20240115090507002.jpg");
+}
+}  // namespace
+
+namespace {
+class Edition7PrintTitleTest : public LogFoldersTest {};
+
+TEST_F(Edition7PrintTitleTest, ADirectPrintKeepsTheTitleAsTheOptionFormSetIt) {
+  TfrmZRBaseFmt* layout = New<TfrmZRBaseFmt>(nullptr);
+  layout->QxConverter->UICodePage = "950";
+  layout->QxConverter->UIChangeType = 2;
+  layout->QuickRep1->ReportTitle = "苏州总厂 - 工单";
+  layout->PrintReport();
+  EXPECT_EQ(layout->QuickRep1->ReportTitle, "苏州总厂 - 工单");  // edition 9: converted to BIG5
+  layout->Free();
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reportframework/ZRWorkflow.h"
 
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LanguageController.h"
 #include "library/LibStrs.h"
@@ -242,6 +243,16 @@ AnsiString WorkflowRequestText(TDataSet& data, const AnsiString& expression) {
   return request + "</FormSet> ";
 }
 
+namespace {
+// Sys174 chooses the web-service workflow; edition 7 knows none and does not read it.
+bool UsesWebService(TfrmZRBaseFmt& layout) {
+  if constexpr (Edition7) return false;
+  AnsiString webService;
+  layout.GetSysOption("Sys174", webService);
+  return webService == "Y";
+}
+}  // namespace
+
 bool WorkflowTypeRegistered(TfrmZRBaseFmt& layout, const AnsiString& docType, bool webService) {
   const AnsiString sql = webService ? "SELECT * FROM $$WXSMC WHERE MC002=" + SqlText(docType)
                                     : "SELECT * FROM $$ADMMQ WHERE MQ002=" + SqlText(docType);
@@ -251,7 +262,7 @@ bool WorkflowTypeRegistered(TfrmZRBaseFmt& layout, const AnsiString& docType, bo
 void SendWorkflowRequest(TfrmZRBaseFmt& layout, const AnsiString& request, const AnsiString& programCode,
                          bool webService, Variant& reply, AnsiString& replyXml) {
   try {
-    WriteToAlertFile(RequestLog, "mPara:" + request, "D");
+    if constexpr (!Edition7) WriteToAlertFile(RequestLog, "mPara:" + request, "D");
     Variant text{request};
     if (webService) {
       Variant program{programCode};
@@ -293,24 +304,23 @@ void ParseWorkflowSignOff(TfrmZRBaseFmt& layout, const Variant& reply, const Ans
 // The voucher layout's side: once per run from the option form, and on the first page of each voucher.
 void BuildWorkflowRequest(TfrmZRFormat* layout, const AnsiString& programCode) {
   layout->WorkflowRegistered = false;
-  AnsiString workflow, webService;
+  AnsiString workflow;
   layout->GetSysOption("Sys060", workflow);
-  layout->GetSysOption("Sys174", webService);
+  const bool webService = UsesWebService(*layout);
   if (workflow != "Y") return;
   if (!layout->WorkflowDocType.empty())
-    layout->WorkflowRegistered = WorkflowTypeRegistered(*layout, layout->WorkflowDocType, webService == "Y");
+    layout->WorkflowRegistered = WorkflowTypeRegistered(*layout, layout->WorkflowDocType, webService);
   if (!layout->WorkflowRegistered) return;
   TDataSet& data = *layout->ClientDataSet1;
   const AnsiString request = WorkflowRequestText(data, layout->QRGroup->Expression);
   if (request.empty() || data.IsEmpty()) return;
-  SendWorkflowRequest(*layout, request, programCode, webService == "Y", layout->WorkflowReply,
-                      layout->WorkflowReplyXml);
+  SendWorkflowRequest(*layout, request, programCode, webService, layout->WorkflowReply, layout->WorkflowReplyXml);
 }
 
 void TfrmZRFormat::LoadSignOffLines(const AnsiString& expression) {
-  AnsiString workflow, webService;
+  AnsiString workflow;
   GetSysOption("Sys060", workflow);
-  GetSysOption("Sys174", webService);
+  const bool webService = UsesWebService(*this);
   if (workflow != "Y") return;
   const std::vector<AnsiString> keys = WorkflowKeys(*ClientDataSet1, expression);
   SetSignInLines(nullptr);
@@ -318,7 +328,7 @@ void TfrmZRFormat::LoadSignOffLines(const AnsiString& expression) {
   std::vector<Variant> items{Variant(static_cast<int32_t>(keys.size()))};
   for (const AnsiString& key : keys) items.push_back(Variant(key));
   Variant result;
-  ParseWorkflowSignOff(*this, WorkflowReply, WorkflowReplyXml, webService == "Y", VarArrayOf(items), result);
+  ParseWorkflowSignOff(*this, WorkflowReply, WorkflowReplyXml, webService, VarArrayOf(items), result);
   if (result[0].AsInteger() == 0) return;
   TStringList lines;
   for (int i = 1; i <= 3; ++i) lines.Add(result[i].AsString());

@@ -12,6 +12,7 @@ class TPluginController;
 class THostDatabase;
 class TModuleLoader;
 class TPrintingUIDriver;
+class TShellDocumentSession;
 class TUIDriver;
 
 struct TSessionOptions {
@@ -55,6 +56,8 @@ class TShellSession {
 
   std::ostream& out_;
   std::ostream& err_;
+  // The document server's way to the marks of the signed-in company.
+  std::unique_ptr<TShellDocumentSession> documents_;
   std::unique_ptr<TModuleLoader> loader_;
   std::unique_ptr<TPrintingUIDriver> dialogs_;
   TUIDriver* previousDriver_ = nullptr;

@@ -14,9 +14,10 @@ class Edition7ShellTest : public ::testing::Test {
   // A fresh demo company in a folder of the test's own; printing counts
   // prints, so each run that prints needs one.
   void MakeEnvironment(const std::string& suffix) {
-    folder_ =
-        ::testing::TempDir() + "edition7-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-    const TRun made = RunCommand("rm -rf " + folder_ + " && " + MAKE_ENVIRONMENT + " " + folder_ + " " + BUILD_DIR);
+    folder_ = NewTestFolder("edition7-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                            suffix) +
+              "/environment";
+    const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
   }

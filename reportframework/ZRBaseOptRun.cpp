@@ -192,7 +192,14 @@ void TfrmZRBaseOpt::CopyRunContext(TfrmZRBaseFmt* layout) {
   layout->CompanyList = CompanyList;
   layout->ValidatorService = HostApp.Get("Com_Validator");
   layout->CounterService = HostApp.Get("Com_Counter");
-  const AnsiString title = ProgramName.empty() ? ProgramCode : ProgramName;
+  AnsiString title = ProgramName.empty() ? ProgramCode : ProgramName;
+  // Edition 7 converts the program's name for the screen here; its layout
+  // does not convert the title again when printing.
+  if constexpr (Edition7) {
+    Variant shown;
+    layout->ConvertUIString(Variant(title), shown);
+    title = shown.AsString();
+  }
   const AnsiString company = CompanyList && CompanyList->Count() > 1 ? CompanyList->Strings(1) : AnsiString();
   layout->QuickRep1->ReportTitle = company + " - " + title;
   layout->QuickRep1->PrinterSettings()->PrinterIndex = PrinterIndex;

@@ -402,7 +402,7 @@ void TfrmKrop19::AfterRestoreValue(TComponent* control, const AnsiString& value)
   TfrmZROpt::AfterRestoreValue(control, value);
   if (!control) return;
   const AnsiString name = control->Name();
-  if (SameText(name, "chkMOCTY")) chkMOCTYClick(control);
+  if (!Edition7 && SameText(name, "chkMOCTY")) chkMOCTYClick(control);
   if (SameText(name, "edtTA001")) edtTA001Exit(control);
   if (SameText(name, "cboTA030")) cboTA030Change(control);
   if (SameText(name, "edtTA019")) edtTA019Exit(control);

@@ -61,5 +61,7 @@ function(krop_form_resources target)
       COMMENT "Embedding form resource ${resource}"
       VERBATIM)
     target_sources(${target} PRIVATE "${output}")
+    # The edition-7 objects embed the same resources again (editions/edition7).
+    set_property(TARGET ${target} APPEND PROPERTY KROP_FORMS "${source}")
   endforeach()
 endfunction()

@@ -3,6 +3,7 @@
 // the code-page conversion of values and data-set texts. The services are
 // late-bound objects of the host; a missing one answers empty.
 #include "frame/BaseGeneF.h"
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"
 #include "platform/data/Fields.h"
@@ -64,7 +65,8 @@ void TfrmBaseGene::GetSysInfo(const AnsiString& name, AnsiString& value) {
   } catch (const std::exception&) {
     value.clear();
   }
-  if (value.empty()) {
+  // Edition 7 has no built-in captions: an empty setting reads as empty.
+  if (!Edition7 && value.empty()) {
     const AnsiString upper = UpperCase(name);
     for (const TCategoryCaption& caption : CategoryCaptions)
       if (upper == caption.Name) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/F2Button.h"
 #include "library/LangCommon.h"
@@ -18,6 +19,9 @@
 
 KR_IMPLEMENT_CLASS(TQXForm)
 
+// Edition 7 generates no disabled images: its buttons carry them in their
+// resources.
+#if KROP_EDITION != 7
 namespace {
 
 // Pixels whose R + G + B reaches this are marked only beside the transparent colour.
@@ -68,6 +72,7 @@ void GiveDisabledImage(TButtonClass* button) {
 }
 
 }  // namespace
+#endif
 
 TQXForm::TQXForm(TComponent* owner) : TForm(owner) {}
 
@@ -84,6 +89,7 @@ void TQXForm::PrepareComponent(TComponent* component) {
     SetPropValueIncludeSub(component, "Font.Charset", Variant(int32_t{GB2312_CHARSET}));
     SetPropValueIncludeSub(component, "Font.Name", Variant(AnsiString("Tahoma")));
   }
+#if KROP_EDITION != 7
   if (auto* edit = As<TQxBtnDBEdit>(component)) GiveDisabledImage(edit->Button());
   if (auto* panel = As<TSelectPanel>(component)) {
     GiveDisabledImage(panel->BeginButton());
@@ -92,6 +98,7 @@ void TQXForm::PrepareComponent(TComponent* component) {
   }
   GiveDisabledImage(As<TSpeedButton>(component));
   GiveDisabledImage(As<TBitBtn>(component));
+#endif
 }
 
 void TQXForm::FormShow(TObject*) {
@@ -150,6 +157,7 @@ void TQXForm::GetLangMessage(const AnsiString& section, const AnsiString& name, 
   text = GetMessage(LangController->DesignType, section, name, fallback);
 }
 
+#if KROP_EDITION != 7
 void TQXForm::AddDisabledGlyph(TBitmap* glyph) {
   if (!glyph || glyph->Empty()) return;
   TBitmap* disabled = GetDisabledGlyph(glyph);
@@ -199,6 +207,8 @@ TBitmap* TQXForm::GetDisabledGlyph(TBitmap* source) {
   mask->Free();
   return result;
 }
+
+#endif
 
 void RegisterQXFormFClasses() {
   Publish<TQXForm>()

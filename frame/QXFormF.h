@@ -4,6 +4,7 @@
 // created its controls are prepared for the interface language and its
 // one-image buttons get a generated disabled image; whenever it is shown the
 // language files of its class chain are applied, the most basic class first.
+#include "frame/Edition.h"
 #include "library/DravelloINI.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UIDriver.h"
@@ -47,6 +48,7 @@ class TQXForm : public TForm {
   void GetLangMessage(const AnsiString& section, const AnsiString& name, AnsiString& text, bool convertDefault,
                       const AnsiString& defaultValue);
 
+#if KROP_EDITION != 7
   // Makes a one-image glyph a strip [normal, disabled], twice as wide.
   // Nothing for no glyph or an empty one. The glyph ends up 24 bits deep.
   static void AddDisabledGlyph(TBitmap* glyph);
@@ -55,6 +57,7 @@ class TQXForm : public TForm {
   // button highlight, one pixel down and right, and in the button shadow
   // over it, on the button face. Source is converted to 24 bits.
   static TBitmap* GetDisabledGlyph(TBitmap* source);
+#endif
 
   // Follows the client profile's code pages.
   TCodeConverter* QxConverter = nullptr;

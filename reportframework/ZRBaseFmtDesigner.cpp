@@ -3,6 +3,7 @@
 // builder entries, the designer's menu and the background picture.
 #include <cstddef>
 
+#include "frame/Edition.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/report/QRBands.h"
@@ -124,7 +125,8 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
   TControl* dragged = DraggedControl(source);
   if (!band || !dragged) return;
   auto* list = As<TListView>(dragged);
-  if (list && list->Name() != kExtensionList) {
+  // Edition 7 takes every list view for the field list and creates nothing by dropping.
+  if (list && (Edition7 || list->Name() != kExtensionList)) {
     auto* control = As<TControl>(FindComponent(SubItem(list->Selected(), 1)));
     if (!IsMovableKind(control)) return;
     auto* parent = As<TQRCustomBand>(control->Parent());
@@ -132,6 +134,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
     accept = y > 0 && y < parent->Height();
     return;
   }
+  if constexpr (Edition7) return;
   if (list) {
     TDesignField field;
     if (!SQLReBuilder || !list->Selected() ||
@@ -151,7 +154,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
 void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* target, int x, int y) {
   TControl* dragged = DraggedControl(source);
   auto* list = As<TListView>(dragged);
-  if (list && list->Name() != kExtensionList) {
+  if (list && (Edition7 || list->Name() != kExtensionList)) {
     auto* control = As<TControl>(FindComponent(SubItem(list->Selected(), 1)));
     if (!IsMovableKind(control)) return;
     if (!control->Enabled()) control->SetEnabled(true);
@@ -164,6 +167,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
     }
     return;
   }
+  if constexpr (Edition7) return;
   auto* band = As<TWinControl>(target);
   if (!band || !dragged) return;
   TControl* created = nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/Edition.h"
 #include "platform/libs/qxbmptofile/QXBmpToFile.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QRPrinter.h"
@@ -130,9 +131,13 @@ bool TfrmZRBaseFmt::ExportPage(AnsiString& fileName, int32_t pictureType, int32_
         bitmap.SaveToFile(written);
         break;
       case 3:
-        written = fileName + ".pdf";
-        WritePDF(this, bitmap, written);
-        break;
+        // Edition 7 has no PDF writer: a PDF goes to the converter library.
+        if constexpr (!Edition7) {
+          written = fileName + ".pdf";
+          WritePDF(this, bitmap, written);
+          break;
+        }
+        [[fallthrough]];
       default:
         // The converter removes what it could not write completely.
         if (CallBmpToFile(reinterpret_cast<uintptr_t>(&bitmap), pictureType, fileName) != 0) return false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/BaseGeneF.h"
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/ClientDataSet.h"
@@ -53,6 +54,10 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
 void TfrmZRBaseFmt::BeforeDesign() {}
 
 void TfrmZRBaseFmt::PreviewReport() {
+  // Edition 7 reads the title as BIG5 text on a traditional interface and
+  // takes it to GB before the preview converts it for the screen.
+  if (Edition7 && QxConverter && QxConverter->UICodePage == "950")
+    QuickRep1->ReportTitle = QxConverter->StrTransCode(1, Variant(QuickRep1->ReportTitle)).AsString();
   if (!PrepareReport()) return;
   std::unique_ptr<TLayoutPreview> preview = CreateLayoutPreview(*this);
   if (SendMode <= 0) {
@@ -92,7 +97,8 @@ void TfrmZRBaseFmt::ListFaxServers(TLayoutPreview& preview) {
 }
 
 void TfrmZRBaseFmt::PrintReport() {
-  QuickRep1->ReportTitle = ConvertedUIText(QuickRep1->ReportTitle);
+  // Edition 7 prints the title as the option form set it.
+  if constexpr (!Edition7) QuickRep1->ReportTitle = ConvertedUIText(QuickRep1->ReportTitle);
   if (!ProgramCode.empty()) Printer().ProgramCode = ProgramCode;
   QuickRep1->Print();
 }

@@ -1,6 +1,8 @@
 // Stored layouts through the application server and local layout copies.
 #include <cctype>
+#include <vector>
 
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"
 #include "platform/runtime/CodePage.h"
@@ -123,6 +125,11 @@ void ReadStoredLayout(TForm& form, const AnsiString& text, const AnsiString& res
   loader.Read(tree, resourceName);
   loader.Finish();
 }
+// Edition 7 stores no option values: its headers end after six elements.
+Variant StoredHeader(std::vector<Variant> elements, const AnsiString& options) {
+  if constexpr (!Edition7) elements.emplace_back(options);
+  return VarArrayOf(elements);
+}
 }  // namespace
 
 int32_t TfrmZRBaseFmt::GetFormatBlob(const AnsiString& className, const AnsiString& layoutName, AnsiString& version,
@@ -181,14 +188,15 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
     int32_t sizeKB = 0;
     StoredLayoutLines(*this, *form, lines, sizeKB);
     AnsiString options;
-    GetOptionValues(options);
+    if constexpr (!Edition7) GetOptionValues(options);
     const AnsiString company = owner ? owner->CompanyID : CompanyID;
     const AnsiString user = owner ? owner->UserID : UserID;
     try {
       if (replace) {
         const AnsiString newVersion = IntToStr(VersionNumber(version) + 1);
-        const Variant header = VarArrayOf({Variant(company), Variant(user), Variant(""), Variant(newVersion),
-                                           Variant(className), Variant(layoutName), Variant(options)});
+        const Variant header = StoredHeader({Variant(company), Variant(user), Variant(""), Variant(newVersion),
+                                             Variant(className), Variant(layoutName)},
+                                            options);
         if (RunInsUpdSQL(true, lines, sizeKB, header) < 0) {
           StoredMessage(*this, StoredText(*this, "RefreshFormatError", "更新格式档失败，请重新编辑保存！！"), mtWarning,
                         TMsgDlgButtons{mbOK});
@@ -198,8 +206,9 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
         const AnsiString group = owner && owner->PowerData.IsArray() && owner->PowerData.HighBound() >= 2
                                      ? owner->PowerData[2].AsString()
                                      : AnsiString();
-        const Variant header = VarArrayOf({Variant(company), Variant(user), Variant(group), Variant(className),
-                                           Variant(layoutName), Variant(""), Variant(options)});
+        const Variant header = StoredHeader(
+            {Variant(company), Variant(user), Variant(group), Variant(className), Variant(layoutName), Variant("")},
+            options);
         if (RunInsUpdSQL(false, lines, sizeKB, header) < 0) {
           StoredMessage(*this, StoredText(*this, "SaveFormatError", "保存格式档失败，请重新编辑保存！！"), mtWarning,
                         TMsgDlgButtons{mbOK});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "frame/Edition.h"
 #include "library/BtChkBox.h"
 #include "library/CodeConverter.h"
 #include "library/DBLabel.h"
@@ -89,7 +90,8 @@ void TfrmZRBaseOpt::FormCreate(TObject* sender) {
     TIniFile ini(fileName);
     RTBuilderDataPath = Trim(ini.ReadString("Client Components", "RTBuilderDataPath", ""));
     if (RTBuilderDataPath.empty() || RTBuilderDataPath.back() != '\\') RTBuilderDataPath += "\\";
-    SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
+    // Edition 7 has no SQL builder to switch.
+    if constexpr (!Edition7) SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
   }
   PowerRewrite = true;
 }
@@ -147,7 +149,7 @@ bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
     if (company.IsArray())
       for (int i = company.LowBound(); i <= company.HighBound(); ++i) CompanyList->Add(company[i].AsString());
   }
-  if (!SQLBuilderEnabled) SetUseSQLBuilder(false);
+  if (!Edition7 && !SQLBuilderEnabled) SetUseSQLBuilder(false);
   LoadFormatDefaults();
   if (!SignedIn && !AppServer.IsEmpty()) {
     ShowMessageDialog(FixedText("应用服务器拒绝登录，无法执行报表!"), mtError, TMsgDlgButtons{mbOK});
@@ -248,7 +250,8 @@ void TfrmZRBaseOpt::AddStoredFormats() {
   try {
     for (int i = rows.LowBound(); i <= rows.HighBound(); ++i) {
       const Variant& row = rows[i];
-      if (CheckFormatCondition(row[1].AsString())) cboFormStyleName->Items()->Add(row[0].AsString());
+      // Edition 7 lists every stored layout of the class, whatever its condition.
+      if (Edition7 || CheckFormatCondition(row[1].AsString())) cboFormStyleName->Items()->Add(row[0].AsString());
     }
   } catch (const std::exception&) {
     // A row the lookup answered in another shape ends the list where it stands.
@@ -262,7 +265,8 @@ void TfrmZRBaseOpt::RefreshFormatList() {
   if (cboFormStyleName->Enabled()) items->Add("<New>");
   AddStoredFormats();
   const int index = items->IndexOf(previous);
-  cboFormStyleName->SetItemIndex(index >= 0 ? index : 0);
+  // Edition 7 selects nothing when the previous layout is gone.
+  cboFormStyleName->SetItemIndex(index >= 0 ? index : Edition7 ? -1 : 0);
 }
 
 void TfrmZRBaseOpt::ListStoredFormats() {
@@ -308,7 +312,11 @@ void TfrmZRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& key) {
   }
 }
 
-void TfrmZRBaseOpt::cboFormStyleNameDropDown(TObject*) { RefreshFormatList(); }
+// Edition 7 refreshes the list only when a layout class is registered and
+// when design ends.
+void TfrmZRBaseOpt::cboFormStyleNameDropDown(TObject*) {
+  if constexpr (!Edition7) RefreshFormatList();
+}
 
 void TfrmZRBaseOpt::btnDelFormStypeClick(TObject*) {
   const AnsiString name = cboFormStyleName->Text();

@@ -1,6 +1,7 @@
 // The run from the option form: the report SQL from its parts, the send-status
 // and data-rights filters, the layout form created, filled and opened, then
 // previewed or printed and freed; and the layout opened in design mode.
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LibStrs.h"
 #include "platform/data/SocketConnection.h"
@@ -191,7 +192,14 @@ void TfrmZRBaseOpt::CopyRunContext(TfrmZRBaseFmt* layout) {
   layout->CompanyList = CompanyList;
   layout->ValidatorService = HostApp.Get("Com_Validator");
   layout->CounterService = HostApp.Get("Com_Counter");
-  const AnsiString title = ProgramName.empty() ? ProgramCode : ProgramName;
+  AnsiString title = ProgramName.empty() ? ProgramCode : ProgramName;
+  // Edition 7 converts the program's name for the screen here; its layout
+  // does not convert the title again when printing.
+  if constexpr (Edition7) {
+    Variant shown;
+    layout->ConvertUIString(Variant(title), shown);
+    title = shown.AsString();
+  }
   const AnsiString company = CompanyList && CompanyList->Count() > 1 ? CompanyList->Strings(1) : AnsiString();
   layout->QuickRep1->ReportTitle = company + " - " + title;
   layout->QuickRep1->PrinterSettings()->PrinterIndex = PrinterIndex;
@@ -220,7 +228,8 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
     created->SendMode = SendMode;
     CopyRunContext(created);
     created->InitDataSets();
-    if (UseSQLBuilder) {
+    // Edition 7 has no SQL builder: the layout opens the run's statement as it stands.
+    if (!Edition7 && UseSQLBuilder) {
       try {
         Variant extended;
         if (BuilderInUse(created) &&
@@ -250,7 +259,7 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
           result = OpenLayoutData(created, sql, serverError);
       }
     } else {
-      if (!SQLBuilderEnabled) DisableDesignFields(created);
+      if (!Edition7 && !SQLBuilderEnabled) DisableDesignFields(created);
       result = OpenLayoutData(created, sql, serverError);
     }
     if (result == 1) {
@@ -303,7 +312,7 @@ void TfrmZRBaseOpt::OpenDesignForm() {
   if (!LayoutClass || DesignForm || !MayDesign()) return;
   DesignForm = static_cast<TfrmZRBaseFmt*>(LayoutClass->Create(this));
   DesignForm->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
-  if (UseSQLBuilder) {
+  if (!Edition7 && UseSQLBuilder) {
     SetGroupBySQL("");
     SetOrderBySQL("");
     if (BuildReportParams()) {
@@ -314,7 +323,7 @@ void TfrmZRBaseOpt::OpenDesignForm() {
       DesignForm->SetBaseSQL(SelectPart, FromPart, true, OrderByPart, GroupByPart, WherePart, ExtraPart);
     DesignForm->InitZRInfo(ProgramCode, UserID, MainTable, CompanyDB, CompanyID);
   }
-  if (DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
+  if (!Edition7 && DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
   DesignForm->Show();
   SetEnabled(false);
   DesignForm->SetDesignMode(true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/Edition.h"
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/report/QRBands.h"
@@ -205,7 +206,9 @@ int TfrmZRFormat::GetFooterLineHeight(double expansion) {
   TCanvas* canvas = printer->Canvas();
   const double lineUnits = canvas->TextHeight("W") / printer->YFactor();
   if (lineUnits == 0) return 0;
-  const int screenLine = static_cast<int>(canvas->Font()->Size() * Screen->PixelsPerInch() / 72.0);
+  // Edition 7 measures the line at the resolution of the printer canvas's font.
+  const int pixelsPerInch = Edition7 ? canvas->Font()->PixelsPerInch : Screen->PixelsPerInch();
+  const int screenLine = static_cast<int>(canvas->Font()->Size() * pixelsPerInch / 72.0);
   return static_cast<int>(std::lround(screenLine * expansion / lineUnits));
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LanguageController.h"
 #include "library/LibStrs.h"
@@ -180,6 +181,10 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
     first = 2 * first - 1;
     last = 2 * last;
   }
+  if constexpr (Edition7) {
+    ExportOnePicture(layout, base, first, pictureType);
+    return;
+  }
   last = std::min(last, layout->PageCount);
   std::vector<AnsiString> written;
   for (int page = first; page <= last; ++page) {
@@ -201,6 +206,24 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
   for (const AnsiString& fileName : written) OpenWithDesktop(fileName);
 }
 
+// Edition 7 writes one picture, of the first report page on screen, under a
+// name no earlier export holds, and says where it went or that it failed.
+void TfrmZRPreview::ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& base, int32_t page, int32_t pictureType) {
+  static const char* const extensions[] = {".bmp", ".jpg", ".gif"};
+  const AnsiString extension = pictureType >= 0 && pictureType <= 2 ? extensions[pictureType] : "";
+  const AnsiString pageName = base + ZeroATfirst(page, 3);
+  AnsiString fileName = pageName;
+  for (int copy = 2; FileExists(fileName + extension); ++copy) fileName = pageName + "_" + IntToStr(copy);
+  const bool written = layout->ExportPage(fileName, pictureType, page);
+  if (pictureType != 0) fileName += extension;
+  Variant text;
+  if (written)
+    layout->ConvertUIString(GetMessage(dtClient, "TfrmZRPreview", "sDefine0", "转出图为：") + fileName, text);
+  else
+    layout->ConvertUIString("转出图失败：" + fileName, text);
+  MessageDlg(text.AsString(), written ? mtInformation : mtError, {mbOK});
+}
+
 void TfrmZRPreview::FaxServerClick(TObject* sender) {
   auto* item = As<TMenuItem>(sender);
   if (TfrmZRBaseFmt* layout = Layout(); layout && item) layout->SendOut(2, 1, item->Caption);
@@ -212,7 +235,9 @@ void TfrmZRPreview::FormCreate(TObject* sender) {
   ShowPage(0);
   SetWindowState(wsMaximized);
   ShowPaperInfo();
-  btnSaveBMP->SetVisible(true);
+  // Edition 7 keeps the picture export hidden until Ctrl+F11, and has no PDF.
+  btnSaveBMP->SetVisible(!Edition7);
+  if constexpr (Edition7) pmPDF->Visible = false;
 }
 
 void TfrmZRPreview::FormClose(TObject*, TCloseAction& action) { action = caFree; }

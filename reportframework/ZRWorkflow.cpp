@@ -1,5 +1,6 @@
 #include "reportframework/ZRWorkflow.h"
 
+#include "frame/Edition.h"
 #include "library/CodeConverter.h"
 #include "library/LanguageController.h"
 #include "library/LibStrs.h"
@@ -242,6 +243,16 @@ AnsiString WorkflowRequestText(TDataSet& data, const AnsiString& expression) {
   return request + "</FormSet> ";
 }
 
+namespace {
+// Sys174 chooses the web-service workflow; edition 7 knows none and does not read it.
+bool UsesWebService(TfrmZRBaseFmt& layout) {
+  if constexpr (Edition7) return false;
+  AnsiString webService;
+  layout.GetSysOption("Sys174", webService);
+  return webService == "Y";
+}
+}  // namespace
+
 bool WorkflowTypeRegistered(TfrmZRBaseFmt& layout, const AnsiString& docType, bool webService) {
   const AnsiString sql = webService ? "SELECT * FROM $$WXSMC WHERE MC002=" + SqlText(docType)
                                     : "SELECT * FROM $$ADMMQ WHERE MQ002=" + SqlText(docType);
@@ -251,7 +262,7 @@ bool WorkflowTypeRegistered(TfrmZRBaseFmt& layout, const AnsiString& docType, bo
 void SendWorkflowRequest(TfrmZRBaseFmt& layout, const AnsiString& request, const AnsiString& programCode,
                          bool webService, Variant& reply, AnsiString& replyXml) {
   try {
-    WriteToAlertFile(RequestLog, "mPara:" + request, "D");
+    if constexpr (!Edition7) WriteToAlertFile(RequestLog, "mPara:" + request, "D");
     Variant text{request};
     if (webService) {
       Variant program{programCode};
@@ -295,23 +306,23 @@ void ParseWorkflowSignOff(TfrmZRBaseFmt& layout, const Variant& reply, const Ans
 bool RequestWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression,
                             const AnsiString& docType, const AnsiString& programCode, Variant& reply,
                             AnsiString& replyXml) {
-  AnsiString workflow, webService;
+  AnsiString workflow;
   layout.GetSysOption("Sys060", workflow);
-  layout.GetSysOption("Sys174", webService);
+  const bool webService = UsesWebService(layout);
   if (workflow != "Y" || docType.empty()) return false;
-  if (!WorkflowTypeRegistered(layout, docType, webService == "Y")) return false;
+  if (!WorkflowTypeRegistered(layout, docType, webService)) return false;
   const AnsiString request = WorkflowRequestText(data, expression);
   if (!request.empty() && !data.IsEmpty())
-    SendWorkflowRequest(layout, request, programCode, webService == "Y", reply, replyXml);
+    SendWorkflowRequest(layout, request, programCode, webService, reply, replyXml);
   return true;
 }
 
 // On the first page of each voucher.
 void LoadWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression, const Variant& reply,
                          const AnsiString& replyXml, const std::function<void(TStrings*)>& setSignInLines) {
-  AnsiString workflow, webService;
+  AnsiString workflow;
   layout.GetSysOption("Sys060", workflow);
-  layout.GetSysOption("Sys174", webService);
+  const bool webService = UsesWebService(layout);
   if (workflow != "Y") return;
   const std::vector<AnsiString> keys = WorkflowKeys(data, expression);
   setSignInLines(nullptr);
@@ -319,7 +330,7 @@ void LoadWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString
   std::vector<Variant> items{Variant(static_cast<int32_t>(keys.size()))};
   for (const AnsiString& key : keys) items.push_back(Variant(key));
   Variant result;
-  ParseWorkflowSignOff(layout, reply, replyXml, webService == "Y", VarArrayOf(items), result);
+  ParseWorkflowSignOff(layout, reply, replyXml, webService, VarArrayOf(items), result);
   if (result[0].AsInteger() == 0) return;
   TStringList lines;
   for (int i = 1; i <= 3; ++i) lines.Add(result[i].AsString());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/Edition.h"
 #include "library/LibStrs.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -131,7 +132,10 @@ AnsiString AmountInCapitals(const TCapitalWords& words, const AnsiString& minusW
     } else {
       result += (noInteger ? AnsiString() : words[18]) + words[static_cast<size_t>(c1 - '0')] + words[13];
     }
-    result += c2 != '0' ? words[static_cast<size_t>(c2 - '0')] + words[14] : words[19];
+    if (c2 != '0')
+      result += words[static_cast<size_t>(c2 - '0')] + words[14];
+    else if constexpr (!Edition7)  // edition 7 ends an amount with its jiao
+      result += words[19];
   }
   return plain.Negative ? minusWord + result : result;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "frame/Edition.h"
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "reports/krop19/KROP19frbarcod.h"
+#include "reports/krop19/Krop19OptF.h"
 #include "reports/krop19/Krop19SQL.h"
 
 AnsiString WorkOrderField(TDataSet* data, const char* name) {
@@ -46,6 +48,10 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
     for (TControl* control : packaging)
       if (control) control->SetEnabled(false);
   AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
+  if constexpr (Edition7) {
+    HideEdition7Absentees(layout);
+    return;
+  }
   const AnsiString type = WorkOrderField(data, "TA001");
   const AnsiString number = WorkOrderField(data, "TA002");
   // The picture of an order's first page serves its other pages too. An
@@ -53,6 +59,22 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
   if (!image || !firstPage) return;
   image->Picture()->Clear();
   if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
+}
+
+void HideEdition7Absentees(TfrmZRBaseFmt* layout) {
+  // The barcode and the fields of the newer columns, which the edition-7
+  // statement does not select.
+  static const char* const absent[] = {"TB027",  "TB030",    "TB031", "TBC03", "TA064C",
+                                       "ME002C", "CMSMQ002", "TAC01", "TA083", "CMSNO002"};
+  for (int i = 0; i < layout->ComponentCount(); ++i) {
+    TComponent* component = layout->Components(i);
+    if (component->Name() == "imgMOCTA001T") static_cast<TControl*>(component)->SetEnabled(false);
+    auto* text = dynamic_cast<TQRDBText*>(component);
+    if (!text) continue;
+    if (text->DataField == "TQ003") text->SetEnabled(false);
+    for (const char* column : absent)
+      if (text->DataField == column) text->SetEnabled(false);
+  }
 }
 
 void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand) {
@@ -157,12 +179,26 @@ void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBTex
   if (text->DataField.empty())
     value.clear();
   else if (OutsourcedOrderAmount(layout, data, amount))
-    value = text->Mask.empty() ? GeneralText(amount) : FormatFloat(text->Mask, amount);
+    // Edition 7 formats the amount the same way whatever the mask.
+    value = Edition7             ? FormatFloat("#,##0.##", amount)
+            : text->Mask.empty() ? GeneralText(amount)
+                                 : FormatFloat(text->Mask, amount);
 }
 
 void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
   if (text->DataField.empty()) {
     value.clear();
+    return;
+  }
+  if constexpr (Edition7) {
+    // Edition 7 words the statement's amount on the voucher's last page only.
+    auto* voucher = dynamic_cast<TfrmZRFormat*>(layout);
+    if (voucher && !voucher->TotalEveryPage && voucher->VoucherPage != voucher->VoucherPages) {
+      value = "***********.**";
+      return;
+    }
+    if (auto* form = dynamic_cast<TfrmKrop19*>(layout->Owner()))
+      form->AmountToChinese(WorkOrderField(data, "TOTALC"), value);
     return;
   }
   double amount = 0;

@@ -26,8 +26,11 @@ int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
 AnsiString WorkOrderCondition(TClientDataSet* data);
 // The work-order layouts' group header after the voucher layout's: the print
 // count on the order's first page, the packaging fields by sys024, the
-// send-out receiver and the barcode into image.
+// send-out receiver and the barcode into image (edition 7: no barcode).
 void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]);
+// Edition 7 prints no barcode, no fields of the newer columns and no
+// configuration description (HideEdition7Absentees).
+void HideEdition7Absentees(TfrmZRBaseFmt* layout);
 // A detail row without a material line does not print; its room goes to the footer.
 void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand);
 

@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19FmtF_1.h"
 
+#include "frame/Edition.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
@@ -50,7 +51,10 @@ void TfrmKrop19Fmt_1::txtTA040Print(TObject*, AnsiString& value) {
 
 void TfrmKrop19Fmt_1::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) {
+  // Edition 7 prints the planned issue date as the column holds it.
+  if constexpr (!Edition7) PrintWorkOrderDate(this, value);
+}
 
 void RegisterKrop19FmtF_1Classes() {
   Publish<TfrmKrop19Fmt_1>()

@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19FmtF_2.h"
 
+#include "frame/Edition.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
@@ -46,7 +47,10 @@ void TfrmKrop19Fmt_2::txtTA040Print(TObject*, AnsiString& value) { PrintWorkOrde
 
 void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) {
+  // Edition 7 prints the planned issue date as the column holds it.
+  if constexpr (!Edition7) PrintWorkOrderDate(this, value);
+}
 
 void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
   PrintOutsourcedAmount(this, ClientDataSet1, txtTOTALC, value);

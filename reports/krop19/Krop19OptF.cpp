@@ -1,5 +1,6 @@
 #include "reports/krop19/Krop19OptF.h"
 
+#include "frame/Edition.h"
 #include "library/BtChkBox.h"
 #include "library/F2Button.h"
 #include "library/SelectPnl.h"
@@ -72,7 +73,8 @@ bool TfrmKrop19::ShippingMarksOn() {
 }
 
 TClass TfrmKrop19::PickFormatClass(bool daily, const AnsiString& dailyClass, const AnsiString& plainClass) const {
-  return GetClass(daily ? dailyClass : plainClass);
+  // Edition 7 has no daily-production layouts: every run prints a plain one.
+  return GetClass(daily && !Edition7 ? dailyClass : plainClass);
 }
 
 void TfrmKrop19::SetupOptions() {
@@ -400,7 +402,7 @@ void TfrmKrop19::AfterRestoreValue(TComponent* control, const AnsiString& value)
   TfrmZROpt::AfterRestoreValue(control, value);
   if (!control) return;
   const AnsiString name = control->Name();
-  if (SameText(name, "chkMOCTY")) chkMOCTYClick(control);
+  if (!Edition7 && SameText(name, "chkMOCTY")) chkMOCTYClick(control);
   if (SameText(name, "edtTA001")) edtTA001Exit(control);
   if (SameText(name, "cboTA030")) cboTA030Change(control);
   if (SameText(name, "edtTA019")) edtTA019Exit(control);
@@ -479,6 +481,8 @@ void TfrmKrop19::FormCreate(TObject* sender) {
   TfrmZROpt::FormCreate(sender);
   VersionStamp = "900704";
   NotShown = true;
+  // Edition 7 offers no daily-plan option.
+  if constexpr (Edition7) chkMOCTY->SetVisible(false);
 }
 
 void TfrmKrop19::FormShow(TObject* sender) {

@@ -1,5 +1,8 @@
 #include "reports/krop19/Krop19SQL.h"
 
+#include <string>
+
+#include "frame/Edition.h"
 #include "library/LibStrs.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/Variant.h"
@@ -68,6 +71,10 @@ constexpr const char* ConfigurationJoin =
 
 constexpr const char* ProjectJoin = " LEFT JOIN $$CMSNO AS CMSNO ON MOCTA.TA083=CMSNO.NO001 ";
 
+// Edition 7 reads no measure and no project: its joins lack CMSME and CMSNO.
+constexpr const char* MeasureJoin = "LEFT JOIN $$CMSME AS CMSME ON CMSME.ME001=MOCTA.TA064  ";
+constexpr const char* ConfigurationJoin7 = " LEFT JOIN $$COPTQ AS COPTQ ON TQ001=MOCTA.TA006 AND TQ002=MOCTA.TA073 ";
+
 constexpr const char* WhereStart0 = " WHERE 1=1 ";
 
 constexpr const char* SelectList1 =
@@ -130,6 +137,15 @@ constexpr const char* ColumnGroups[] = {",TB030,TB031 ",
                                         ",MOCTA.TAC01 AS TAC01 ,MOCTB.TBC03 AS TBC03",
                                         " ,MOCTA.TA083 AS TA083,CMSNO.NO002 AS CMSNO002 "};
 
+// Edition 7 selects the configuration columns alone.
+constexpr const char* ColumnGroups7[] = {ColumnGroups[1], ColumnGroups[2]};
+
+AnsiString WithoutMeasureJoin(AnsiString joins) {
+  const size_t at = joins.find(MeasureJoin);
+  if (at != AnsiString::npos) joins.erase(at, std::char_traits<char>::length(MeasureJoin));
+  return joins;
+}
+
 AnsiString PartText(const AnsiString& keyword, const char* test, const AnsiString& text) {
   AnsiString trimmed = Trim(text);
   if (!UpperCase(trimmed).starts_with(test)) trimmed = keyword + trimmed;
@@ -173,11 +189,18 @@ void SetDialectParts(const TKrop19SQLChoices& choices, TKrop19SQLParts& parts, A
         for (const char* text : UserColumns) columns += text;
         parts.SetSelect(columns);
       }
-      for (const char* group : ColumnGroups) parts.SetSelect(parts.Select + group);
-      parts.SetFrom(FromText0);
-      parts.SetExtra(choices.DetailPrint && !choices.DailyPrint ? LineJoins : NoLineJoins);
-      parts.SetExtra(parts.Extra + ConfigurationJoin);
-      parts.SetExtra(parts.Extra + ProjectJoin);
+      if constexpr (Edition7) {
+        for (const char* group : ColumnGroups7) parts.SetSelect(parts.Select + group);
+        parts.SetFrom(FromText0);
+        parts.SetExtra(WithoutMeasureJoin(choices.DetailPrint ? LineJoins : NoLineJoins));
+        parts.SetExtra(parts.Extra + ConfigurationJoin7);
+      } else {
+        for (const char* group : ColumnGroups) parts.SetSelect(parts.Select + group);
+        parts.SetFrom(FromText0);
+        parts.SetExtra(choices.DetailPrint && !choices.DailyPrint ? LineJoins : NoLineJoins);
+        parts.SetExtra(parts.Extra + ConfigurationJoin);
+        parts.SetExtra(parts.Extra + ProjectJoin);
+      }
       where = WhereStart0;
       break;
     case 1:

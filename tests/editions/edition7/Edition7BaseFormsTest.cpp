@@ -1,0 +1,42 @@
+// The edition-7 base forms: no generated disabled images, no built-in
+// captions for empty category settings.
+#include <gtest/gtest.h>
+
+#include "frame/BaseGeneF.h"
+#include "library/CodeConverter.h"
+#include "platform/runtime/StringList.h"
+#include "platform/toolkit/Buttons.h"
+#include "platform/toolkit/Graphics.h"
+
+namespace {
+
+TEST(Edition7BaseFormsTest, AOneImageGlyphKeepsItsOneImage) {
+  TQXForm* form = New<TQXForm>(nullptr);
+  TBitmap* glyph = New<TBitmap>();
+  glyph->SetPixelFormat(pf24bit);
+  glyph->SetSize(16, 16);
+  TBitBtn* button = New<TBitBtn>(form);
+  button->SetGlyph(glyph);
+  form->FormCreate(form);
+  // Edition 9: NumGlyphs 2 and a glyph twice as wide.
+  EXPECT_EQ(button->NumGlyphs(), 1);
+  EXPECT_EQ(button->Glyph()->Width(), 16);
+  glyph->Free();
+  form->Free();
+}
+
+TEST(Edition7BaseFormsTest, AnEmptyCategorySettingReadsAsEmptyUnderEveryCodePage) {
+  TfrmBaseGene* form = New<TfrmBaseGene>(nullptr);
+  struct {
+    const char* CodePage;
+    const char* Edition9;
+  } cases[] = {{"936", "商品分类方式一"}, {"950", "商品分类方式一"}, {"437", "Inv.Cate.1"}};
+  for (const auto& c : cases) {
+    form->QxConverter->UICodePage = c.CodePage;
+    AnsiString value = "before";
+    form->GetSysInfo("SYS007", value);
+    EXPECT_EQ(value, "") << c.CodePage << " (edition 9: " << c.Edition9 << ")";
+  }
+  form->Free();
+}
+}  // namespace

@@ -1,0 +1,88 @@
+// The edition-7 module through the real client shell and the demo company.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/ShellRun.h"
+
+namespace {
+bool Has(const std::string& output, const std::string& part) { return output.find(part) != std::string::npos; }
+
+class Edition7ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeEnvironment(""); }
+  // A fresh demo company in a folder of the test's own; printing counts
+  // prints, so each run that prints needs one.
+  void MakeEnvironment(const std::string& suffix) {
+    folder_ = NewTestFolder("edition7-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                            suffix) +
+              "/environment";
+    const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
+    ASSERT_EQ(made.ExitCode, 0) << made.Output;
+    environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
+  }
+  TRun Shell(const std::string& command, const std::string& module, const std::string& arguments = "") const {
+    return RunCommand(environment_ + HARNOR_SHELL + " " + command + " --module " + module + " " + arguments + " 2>&1");
+  }
+
+  std::string folder_, environment_;
+};
+}  // namespace
+
+TEST_F(Edition7ShellTest, TheShellSignsInThroughTheEdition7ModuleAsThroughEdition9) {
+  for (const std::string module : {KROP19C_EDITION7_MODULE, KROP19C_MODULE}) {
+    const TRun run = Shell("probe", module, "--user DS --company RJ01 --db RJDEMO");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "module: " + module +
+                              "\n"
+                              "GetVersion: \n"
+                              "IsEmpty: true\n"
+                              "GetVisible: 0\n"
+                              "GetHandle: 0\n"
+                              "notify $100\n"
+                              "Initialize: 0\n"
+                              "GetLoginInfo: [DS] [RJ01] [KROP19] []\n"
+                              "notify $130\n"
+                              "controller freed\n");
+  }
+}
+
+TEST_F(Edition7ShellTest, TheEdition7ModuleCarriesNoSharedLibraryPackageOfItsOwn) {
+  const TRun needed = RunCommand(std::string("objdump -p ") + KROP19C_EDITION7_MODULE + " | grep NEEDED");
+  EXPECT_TRUE(Has(needed.Output, "libqxshare.so")) << needed.Output;
+  const TRun edition9 = RunCommand(std::string("objdump -p ") + KROP19C_MODULE + " | grep NEEDED");
+  EXPECT_FALSE(Has(edition9.Output, "libqxshare.so")) << edition9.Output;
+}
+
+TEST_F(Edition7ShellTest, PrintedWorkOrdersCarryNoBarcodeInEdition7) {
+  struct {
+    std::string Module;
+    bool Barcodes;
+    const char* Folder;
+  } cases[] = {{KROP19C_EDITION7_MODULE, false, "-7"}, {KROP19C_MODULE, true, "-9"}};
+  for (const auto& c : cases) {
+    MakeEnvironment(c.Folder);
+    const std::string print = folder_ + "/drives/print";
+    const TRun run = Shell("run", c.Module, "--set chkMT=false --set edtTA001=5101 --print");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(Has(run.Output, "command 5: 0 (done)\n")) << run.Output;
+    const TRun text = RunCommand("pdftotext " + print + "/KROP19_*.pdf - 2>&1");
+    EXPECT_EQ(text.ExitCode, 0) << text.Output;
+    EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
+    // The barcode is the only picture of a plain in-house work order.
+    const TRun images = RunCommand("pdfimages -list " + print + "/KROP19_*.pdf | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
+  }
+}
+
+TEST_F(Edition7ShellTest, TheHostOpensTheFormAndPrintsByKeysThroughTheEdition7Module) {
+  const TRun open = Shell("open", KROP19C_EDITION7_MODULE);
+  EXPECT_EQ(open.ExitCode, 0) << open.Output;
+  EXPECT_TRUE(Has(open.Output, "ShowModal: ")) << open.Output;
+  const TRun keys = Shell("keys", KROP19C_EDITION7_MODULE, "--print 5101");
+  EXPECT_EQ(keys.ExitCode, 0) << keys.Output;
+  EXPECT_TRUE(Has(keys.Output, "command 6: 0 (done)\n")) << keys.Output;
+  const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+  EXPECT_TRUE(Has(RunCommand("pdftotext " + job + " - 2>&1").Output, "5101"));
+  EXPECT_EQ(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
+}

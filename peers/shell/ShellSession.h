@@ -13,6 +13,8 @@ class THostDatabase;
 class TModuleLoader;
 class TPrintingUIDriver;
 class TUIDriver;
+class TDisplay;
+class TDisplayUIDriver;
 
 struct TSessionOptions {
   std::string Module;
@@ -24,6 +26,8 @@ struct TSessionOptions {
   long long HostWindow = -1;
   // Comma-separated answers of the scripted UI driver.
   std::string Answers;
+  // Modal forms run as windows on the X display ($DISPLAY) for a user to work in.
+  bool Display = false;
 };
 
 class TShellSession {
@@ -57,6 +61,8 @@ class TShellSession {
   std::ostream& err_;
   std::unique_ptr<TModuleLoader> loader_;
   std::unique_ptr<TPrintingUIDriver> dialogs_;
+  std::unique_ptr<TDisplay> display_;
+  std::unique_ptr<TDisplayUIDriver> windows_;
   TUIDriver* previousDriver_ = nullptr;
   TPluginController* controller_ = nullptr;
 };

@@ -422,3 +422,7 @@ void TDisplayUIDriver::RunModal(TForm& form) {
   }
   display_.SetModalForm(owner);
 }
+
+int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) {
+  return dialogs_ ? dialogs_->MessageDialog(request) : default_.MessageDialog(request);
+}

@@ -61,12 +61,16 @@ class TDisplay {
 };
 
 // Runs every modal form as a window of the display until it has a modal
-// result or is closed; message dialogs answer as the default driver does.
-class TDisplayUIDriver : public TDefaultUIDriver {
+// result or is closed; message dialogs are answered by dialogs (the default
+// driver when null), which stays owned by the caller.
+class TDisplayUIDriver : public TUIDriver {
  public:
-  explicit TDisplayUIDriver(TDisplay& display) : display_(display) {}
+  explicit TDisplayUIDriver(TDisplay& display, TUIDriver* dialogs = nullptr) : display_(display), dialogs_(dialogs) {}
   void RunModal(TForm& form) override;
+  int MessageDialog(const TDialogRequest& request) override;
 
  private:
   TDisplay& display_;
+  TUIDriver* dialogs_;
+  TDefaultUIDriver default_;
 };

@@ -227,4 +227,51 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   form->Free();
 }
 
+// While a modal form runs as a window, a click on its owner's button does
+// nothing; Esc presses the modal form's Cancel button, which ends it.
+TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
+  TDisplayUIDriver driver(*display_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  TClickCounter owner;
+  TForm* form = New<TForm>(nullptr);
+  form->SetCaption("Owner");
+  form->SetBounds(0, 0, 240, 120);
+  auto* button = New<TButton>(form);
+  button->SetParent(form);
+  button->SetBounds(150, 80, 75, 25);
+  button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&owner);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+
+  TForm* dialog = New<TForm>(nullptr);
+  dialog->SetCaption("Modal");
+  dialog->SetBounds(300, 0, 200, 100);
+  auto* cancel = New<TButton>(dialog);
+  cancel->SetParent(dialog);
+  cancel->SetBounds(110, 60, 75, 25);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  // The user waits for the dialog, clicks the owner's button, then presses Esc over the dialog.
+  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
+                      "xdotool",   "search",
+                      "--sync",    "--onlyvisible",
+                      "--name",    "^Modal$",
+                      "mousemove", "--window",
+                      window,      "180",
+                      "92",        "click",
+                      "1",         "mousemove",
+                      "--window",  "%1",
+                      "20",        "20",
+                      "key",       "Escape"});
+  ASSERT_GT(user, 0);
+  TModalResult result = dialog->ShowModal();
+  EXPECT_EQ(Wait(user), 0);
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(owner.Clicks, 0);
+  SetUIDriver(previous);
+  dialog->Free();
+  form->Free();
+}
+
 }  // namespace

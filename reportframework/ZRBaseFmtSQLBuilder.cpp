@@ -1,11 +1,17 @@
 // The layout's hooks around its SQL builder: the base parts handed over, the
 // fields the layout shows, the extended statement, the relation library and
 // the option values stored with a layout.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
 #include "library/BtChkBox.h"
 #include "library/LibStrs.h"
 #include "library/QxRadioGroup.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SocketConnection.h"
+#include "platform/libs/joinsmith/Joinsmith.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/DynLib.h"
@@ -19,8 +25,6 @@
 
 namespace {
 constexpr const char* AlertLogName = "ZRBASE";
-
-using TGetSQLFixed = void (*)(TfrmZRBaseFmt* layout, TZRSQLBuilder* builder, TClientDataSet* data);
 
 void ShowError(TfrmZRBaseFmt& layout, const AnsiString& text) {
   TDialogRequest request;
@@ -45,10 +49,30 @@ AnsiString WhereClause(const AnsiString& sql) {
   return Trim(rest.substr(0, FindFirstSQLKeyword(rest, {"GROUP", "HAVING", "ORDER", "UNION"})));
 }
 
-// An extension stays one SELECT and keeps the statement's condition, so the user's data rights still apply.
+// The tables after the statement's top-level FROM and JOIN words that are not the company's ("$$").
+std::multiset<AnsiString> OtherTables(const AnsiString& sql) {
+  const AnsiString top = TopLevelSQL(sql);
+  std::multiset<AnsiString> tables;
+  for (const char* keyword : {"FROM", "JOIN"})
+    for (size_t at = FindSQLKeyword(top, keyword); at != AnsiString::npos; at = FindSQLKeyword(top, keyword, at + 1)) {
+      size_t start = at + std::strlen(keyword);
+      while (start < top.size() && std::isspace(static_cast<unsigned char>(top[start]))) ++start;
+      size_t end = start;
+      while (end < top.size() && !std::isspace(static_cast<unsigned char>(top[end]))) ++end;
+      const AnsiString table = top.substr(start, end - start);
+      if (table.compare(0, 2, "$$") != 0) tables.insert(UpperCase(table));
+    }
+  return tables;
+}
+
+// An extension stays one SELECT over the company's tables and keeps the statement's condition, so the
+// user's data rights still apply.
 bool KeepsTheStatement(const AnsiString& original, const AnsiString& extended) {
   if (!StartsWithSQLWords(extended, {"SELECT"})) return false;
   if (TopLevelSQL(extended).find(';') != AnsiString::npos) return false;
+  const std::multiset<AnsiString> before = OtherTables(original);
+  const std::multiset<AnsiString> after = OtherTables(extended);
+  if (!std::includes(before.begin(), before.end(), after.begin(), after.end())) return false;
   const AnsiString condition = WhereClause(original);
   return condition.empty() || extended.find(condition) != AnsiString::npos;
 }
@@ -106,7 +130,7 @@ void TfrmZRBaseFmt::RunJoinsmith() {
     ShowError(*this, "DLL Call Error");
     return;
   }
-  auto getSQLFixed = reinterpret_cast<TGetSQLFixed>(GetProcAddress(library, "GetSQLFixed"));
+  auto getSQLFixed = reinterpret_cast<TGetSQLFixedProc>(GetProcAddress(library, "GetSQLFixed"));
   if (!getSQLFixed) {
     ShowError(*this, "Create Joinsmith Internal Error");
     FreeLibrary(library);

@@ -5,13 +5,17 @@
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QuickRep.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/toolkit/TypInfo.h"
 
 namespace {
+// Report components, and the SQL builder whose published state is only the
+// catalogue's names of the fields placed with the layout.
 bool IsReportClass(TClass classInfo) {
   return classInfo &&
          (classInfo->InheritsFrom(TQuickRep::StaticClass()) || classInfo->InheritsFrom(TQRCustomBand::StaticClass()) ||
-          classInfo->InheritsFrom(TQRPrintable::StaticClass()));
+          classInfo->InheritsFrom(TQRPrintable::StaticClass()) ||
+          classInfo->InheritsFrom(TZRSQLBuilder::StaticClass()));
 }
 
 // An event, found on the class of the entry (a dotted name on the held object's class).

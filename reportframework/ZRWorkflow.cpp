@@ -290,37 +290,49 @@ void ParseWorkflowSignOff(TfrmZRBaseFmt& layout, const Variant& reply, const Ans
   result = VarArrayOf({Variant(int32_t{found ? 1 : 0}), Variant(lines[0]), Variant(lines[1]), Variant(lines[2])});
 }
 
-// The voucher layout's side: once per run from the option form, and on the first page of each voucher.
-void BuildWorkflowRequest(TfrmZRFormat* layout, const AnsiString& programCode) {
-  layout->WorkflowRegistered = false;
+// Once per run from the option form: true when the document type is
+// registered with the workflow and the request for the run's vouchers went out.
+bool RequestWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression,
+                            const AnsiString& docType, const AnsiString& programCode, Variant& reply,
+                            AnsiString& replyXml) {
   AnsiString workflow, webService;
-  layout->GetSysOption("Sys060", workflow);
-  layout->GetSysOption("Sys174", webService);
-  if (workflow != "Y") return;
-  if (!layout->WorkflowDocType.empty())
-    layout->WorkflowRegistered = WorkflowTypeRegistered(*layout, layout->WorkflowDocType, webService == "Y");
-  if (!layout->WorkflowRegistered) return;
-  TDataSet& data = *layout->ClientDataSet1;
-  const AnsiString request = WorkflowRequestText(data, layout->QRGroup->Expression);
-  if (request.empty() || data.IsEmpty()) return;
-  SendWorkflowRequest(*layout, request, programCode, webService == "Y", layout->WorkflowReply,
-                      layout->WorkflowReplyXml);
+  layout.GetSysOption("Sys060", workflow);
+  layout.GetSysOption("Sys174", webService);
+  if (workflow != "Y" || docType.empty()) return false;
+  if (!WorkflowTypeRegistered(layout, docType, webService == "Y")) return false;
+  const AnsiString request = WorkflowRequestText(data, expression);
+  if (!request.empty() && !data.IsEmpty())
+    SendWorkflowRequest(layout, request, programCode, webService == "Y", reply, replyXml);
+  return true;
 }
 
-void TfrmZRFormat::LoadSignOffLines(const AnsiString& expression) {
+// On the first page of each voucher.
+void LoadWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression, const Variant& reply,
+                         const AnsiString& replyXml, const std::function<void(TStrings*)>& setSignInLines) {
   AnsiString workflow, webService;
-  GetSysOption("Sys060", workflow);
-  GetSysOption("Sys174", webService);
+  layout.GetSysOption("Sys060", workflow);
+  layout.GetSysOption("Sys174", webService);
   if (workflow != "Y") return;
-  const std::vector<AnsiString> keys = WorkflowKeys(*ClientDataSet1, expression);
-  SetSignInLines(nullptr);
+  const std::vector<AnsiString> keys = WorkflowKeys(data, expression);
+  setSignInLines(nullptr);
   if (keys.size() < 2) return;
   std::vector<Variant> items{Variant(static_cast<int32_t>(keys.size()))};
   for (const AnsiString& key : keys) items.push_back(Variant(key));
   Variant result;
-  ParseWorkflowSignOff(*this, WorkflowReply, WorkflowReplyXml, webService == "Y", VarArrayOf(items), result);
+  ParseWorkflowSignOff(layout, reply, replyXml, webService == "Y", VarArrayOf(items), result);
   if (result[0].AsInteger() == 0) return;
   TStringList lines;
   for (int i = 1; i <= 3; ++i) lines.Add(result[i].AsString());
-  SetSignInLines(&lines);
+  setSignInLines(&lines);
+}
+
+void BuildWorkflowRequest(TfrmZRFormat* layout, const AnsiString& programCode) {
+  layout->WorkflowRegistered =
+      RequestWorkflowSignOff(*layout, *layout->ClientDataSet1, layout->QRGroup->Expression, layout->WorkflowDocType,
+                             programCode, layout->WorkflowReply, layout->WorkflowReplyXml);
+}
+
+void TfrmZRFormat::LoadSignOffLines(const AnsiString& expression) {
+  LoadWorkflowSignOff(*this, *ClientDataSet1, expression, WorkflowReply, WorkflowReplyXml,
+                      [this](TStrings* lines) { SetSignInLines(lines); });
 }

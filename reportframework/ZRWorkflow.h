@@ -4,11 +4,13 @@
 // application server's reply, either the array reply of GetWXData or the XML
 // reply of GetWebserviceWXData. The voucher layout and the daily-production
 // layouts share these routines.
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/Variant.h"
 
 class TDataSet;
+class TStrings;
 class TfrmZRBaseFmt;
 
 // The voucher key of the current record: the column text of each
@@ -34,3 +36,16 @@ void SendWorkflowRequest(TfrmZRBaseFmt& layout, const AnsiString& request, const
 // Keys: [N, key 1, ..., key N]. Result: [found (0 or 1), line 1, line 2, line 3].
 void ParseWorkflowSignOff(TfrmZRBaseFmt& layout, const Variant& reply, const AnsiString& replyXml, bool webService,
                           const Variant& keys, Variant& result);
+
+// The run's request, once from the option form: with Sys060 "Y" and the
+// document type registered (then true), sends the request naming every
+// voucher of Data by the group Expression; the replies land in reply and
+// replyXml.
+bool RequestWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression,
+                            const AnsiString& docType, const AnsiString& programCode, Variant& reply,
+                            AnsiString& replyXml);
+
+// The sign-off lines of Data's current voucher: with Sys060 "Y" first
+// setSignInLines(nullptr), then the three lines when the reply holds the voucher.
+void LoadWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString& expression, const Variant& reply,
+                         const AnsiString& replyXml, const std::function<void(TStrings*)>& setSignInLines);

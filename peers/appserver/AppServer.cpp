@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "peers/appserver/MarkDocuments.h"
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/StoredLayouts.h"
 #include "peers/appserver/UserPasswords.h"
@@ -79,6 +80,12 @@ TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
   Member("GetBlobField", 2, 2, [this](Args& a) {
     Variant result;
     int found = GetBlobField(session_, a[0], result);
+    a[1].Deref() = std::move(result);
+    return Variant(static_cast<int32_t>(found));
+  });
+  Member("GetMarkDocument", 2, 2, [this](Args& a) {
+    Variant result;
+    int found = GetMarkDocument(session_, a[0], result);
     a[1].Deref() = std::move(result);
     return Variant(static_cast<int32_t>(found));
   });

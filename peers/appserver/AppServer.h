@@ -20,6 +20,7 @@
 //   GetBlobField(Keys, var Result), RunUpdFlagSQL(Keys),
 //   RunInsUpdSQL(Update, var Lines, Header, var SizeKB): Integer
 //                                    (StoredLayouts.h)
+//   GetMarkDocument(Key, var Result): Integer   (MarkDocuments.h)
 //   GetWXData(var Request), GetWebserviceWXData(var Request, var Program)
 //                                    (WorkflowData.h)
 //

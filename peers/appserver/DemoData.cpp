@@ -4,9 +4,11 @@
 #include <map>
 #include <memory>
 
+#include "peers/appserver/DemoMarkPictures.h"
 #include "peers/appserver/ServerText.h"
 #include "peers/appserver/SqlText.h"
 #include "peers/appserver/UserPasswords.h"
+#include "platform/office/MimeMessage.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -220,6 +222,7 @@ class TDemoCompany {
   void WriteDocumentTypes();
   void WriteCustomerOrders();
   void WriteWorkOrders();
+  void WriteMarkDocuments();
   const TDemoSummary& Summary() const { return summary_; }
 
  private:
@@ -388,9 +391,13 @@ void TDemoCompany::WriteDocumentTypes() {
 
 // Customer orders with remarks and shipping marks.
 void TDemoCompany::WriteCustomerOrders() {
-  const std::vector<AnsiString> frontMarks{
-      "DS\r\nMADE IN CHINA\r\nC/NO.: 1-UP", "HOMEWELL\r\nHAMBURG\r\nMADE IN CHINA\r\nC/NO.: 1-UP",
-      "美佳家居\r\n广州\r\n箱号：1-UP", "NORDIC LIVING\r\nSTOCKHOLM\r\nC/NO.: 1-UP", "N/M"};
+  const std::vector<AnsiString> frontMarks{"DS\r\nMADE IN CHINA\r\nC/NO.: 1-UP",
+                                           "HOMEWELL\r\nHAMBURG\r\nMADE IN CHINA\r\nC/NO.: 1-UP",
+                                           "美佳家居\r\n广州\r\n箱号：1-UP",
+                                           "NORDIC LIVING\r\nSTOCKHOLM\r\nC/NO.: 1-UP",
+                                           "N/M",
+                                           "MARK-DS",
+                                           "MARK-HOMEWELL"};
   int customerOrders = std::max(1, options_.Orders / 3);
   auto orderHeads = Inserter(
       "COPTC",
@@ -405,8 +412,10 @@ void TDemoCompany::WriteCustomerOrders() {
     const auto& [customer, shortName, fullName] = random_.Pick(customers_);
     const TItem& product = random_.Pick(products_);
     int lines = random_.Between(1, 3);
-    AnsiString side =
-        "品名：" + product.Name + "\r\n规格：" + product.Model + "\r\n数量：24 PCS\r\n毛重/净重：8.5/7.2 KG";
+    // Every seventh order's side mark is the picture kept in DOCMA.
+    AnsiString side = c % 7 == 3 ? AnsiString("MARK-NORDIC-SIDE")
+                                 : "品名：" + product.Name + "\r\n规格：" + product.Model +
+                                       "\r\n数量：24 PCS\r\n毛重/净重：8.5/7.2 KG";
     orderHeads->Add(Record(
         {W("2201"), W(number), W(DayText(day)), W(customer), W("PO-" + customer + "-" + Pad(c + 1, 5)),
          W(random_.Pick(std::vector<AnsiString>{"", "请于月底前交货", "分两批出货，首批占60%", "外箱需贴防潮标签",
@@ -431,6 +440,13 @@ void TDemoCompany::WriteCustomerOrders() {
     }
   }
   summary_.CustomerOrders = customerOrders;
+}
+
+// The pictures of the marks the customer orders name.
+void TDemoCompany::WriteMarkDocuments() {
+  auto documents = Inserter("DOCMA", {"MA001", "MA002", "MA003"}, true);
+  for (const TDemoMarkPicture& picture : DemoMarkPictures())
+    documents->Add(Record({W(picture.Key), W(picture.Type), W(Base64(picture.Bytes))}));
 }
 
 // Work orders, their material lines, daily plans and sign-offs.
@@ -641,6 +657,7 @@ TDemoSummary GenerateDemoCompany(TStorage& storage, const TDemoOptions& options)
     demo.WriteDocumentTypes();
     demo.WriteCustomerOrders();
     demo.WriteWorkOrders();
+    demo.WriteMarkDocuments();
   });
   for (const auto& [user, password] : options.Passwords) SetUserPassword(storage, user, password, options.PasswordCost);
   return demo.Summary();

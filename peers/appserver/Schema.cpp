@@ -95,6 +95,7 @@ std::vector<TTableText> TableTexts() {
       {"ADMTA", H::Company, true, "TA001:C10 TA002:C60 TA003:C1 TA004:C255 TA005:C8 TA006:C8", "", {"TA001 TA006"}},
       {"WARRANT", H::Company, true, "NT001:C40 NT002:C20 NT003:C10 NT004:M NT005:I NT006:M NT007:C10 NT008:C14",
        "NT001 NT002"},
+      {"DOCMA", H::Company, true, "MA001:C255 MA002:C4 MA003:M", "MA001"},
       {CatalogTable, H::Company, false, "CC001:C30 CC002:C30 CC003:I", "CC001 CC002"},
       {"ADMMQ", H::Company, true, "MQ001:C10 MQ002:C4 MQ003:C30", "MQ001 MQ002", {"MQ002"}},
       {"WXSMC", H::Company, true, "MC001:C10 MC002:C4 MC003:C30", "MC001 MC002", {"MC002"}},

@@ -27,6 +27,8 @@
 //   WARRANT stored layouts: NT001 layout class, NT002 layout name (20),
 //          NT003 version text, NT004 layout text, NT005 size in KB,
 //          NT006 option values, NT007 and NT008 the lock (user, time).
+//   DOCMA  shipping-mark pictures: MA001 mark text, MA002 file type,
+//          MA003 the bytes in base64 (MarkDocuments.h).
 //   ADMCC  column catalogue: CC001 table, CC002 column, CC003 the declared
 //          length of every text column of the company tables.
 // Users and rights (company tables): ADMMF users (MF001 id, MF002 name,

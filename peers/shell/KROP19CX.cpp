@@ -11,6 +11,7 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/InProcessServer.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellDocumentSession.h"
 #include "peers/shell/ShellSignIn.h"
 #include "platform/automation/ComObj.h"
 #include "platform/office/OfficeServers.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
   if (!user.empty() && (!ReadSignInPassword(settings, "Stand-alone", "StandAlonePassword", password, why) ||
                         !SignInShellUser({user, password}, why)))
     std::cout << "sign-in refused for " << user << ": " << ConvertCodePage(why, CP_ACP, CP_UTF8) << "\n";
-  RegisterOfficeServers();
+  RegisterOfficeServers(CurrentDocumentSession);
+  const TShellDocumentSession documents(user, settings.Value("Stand-alone", "StandAloneCompanyID", ""),
+                                        settings.Value("Stand-alone", "StandAloneCompanyDB", ""));
   TPrintingUIDriver dialogs(std::cout, answers);
   SetUIDriver(&dialogs);
 

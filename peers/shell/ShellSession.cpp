@@ -7,6 +7,7 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
+#include "peers/shell/ShellDocumentSession.h"
 #include "peers/shell/ShellSettings.h"
 #include "peers/shell/ShellSignIn.h"
 #include "platform/runtime/CodePage.h"
@@ -90,6 +91,7 @@ bool TShellSession::Open(const TSessionOptions& options) {
     err_ << "harnor-shell: sign-in refused for " << user << " in " << company << " (" << companyDB << ")\n";
     return false;
   }
+  documents_ = std::make_unique<TShellDocumentSession>(user, company, companyDB);
   loader_ = std::make_unique<TModuleLoader>();
   if (!loader_->Load(options.Module)) {
     err_ << "harnor-shell: " << loader_->Error() << "\n";

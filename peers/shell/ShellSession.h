@@ -12,6 +12,7 @@ class TPluginController;
 class THostDatabase;
 class TModuleLoader;
 class TPrintingUIDriver;
+class TShellDocumentSession;
 class TUIDriver;
 class TDisplay;
 class TDisplayUIDriver;
@@ -59,6 +60,8 @@ class TShellSession {
 
   std::ostream& out_;
   std::ostream& err_;
+  // The document server's way to the marks of the signed-in company.
+  std::unique_ptr<TShellDocumentSession> documents_;
   std::unique_ptr<TModuleLoader> loader_;
   std::unique_ptr<TPrintingUIDriver> dialogs_;
   std::unique_ptr<TDisplay> display_;

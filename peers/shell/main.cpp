@@ -7,6 +7,7 @@
 #include "peers/shell/InProcessServer.h"
 #include "peers/shell/ProbeCommand.h"
 #include "peers/shell/ReportCommands.h"
+#include "peers/shell/ShellDocumentSession.h"
 #include "peers/shell/SignInCommand.h"
 #include "platform/office/OfficeServers.h"
 #include "platform/runtime/StrUtils.h"
@@ -116,7 +117,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
 
 int main(int argc, char** argv) {
   InstallInProcessServerLoader();
-  RegisterOfficeServers();
+  RegisterOfficeServers(CurrentDocumentSession);
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "probe") {

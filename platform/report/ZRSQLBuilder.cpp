@@ -1,5 +1,8 @@
 #include "platform/report/ZRSQLBuilder.h"
 
+#include <algorithm>
+
+#include "platform/report/ZRRelations.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Publish.h"
 
@@ -7,7 +10,9 @@ KR_IMPLEMENT_CLASS(TZRSQLBuilder)
 
 AnsiString TFieldProp::ResultName() const { return TableAlias + "_" + FieldName; }
 
-AnsiString TFieldProp::GetAsField() const { return TableAlias + "." + FieldName + " AS " + ResultName(); }
+AnsiString TFieldProp::Column() const { return (SourceAlias.empty() ? TableAlias : SourceAlias) + "." + FieldName; }
+
+AnsiString TFieldProp::GetAsField() const { return Column() + " AS " + ResultName(); }
 
 TFieldProp& TFieldProps::Add(const AnsiString& fieldName, const AnsiString& caption, int32_t kind) {
   TFieldProp& field = items_.emplace_back();
@@ -50,6 +55,32 @@ void TZRSQLBuilder::SetBaseSQL(const AnsiString& selectPart, const AnsiString& f
   group_ = groupPart;
   where_ = wherePart;
   extra_ = extraPart;
+  // Placed fields survive a new base: the relations are read once.
+  if (RelationTables.Count() == 0) AddSuiteRelations();
+  PlacePendingFields();
+}
+
+void TZRSQLBuilder::AddSuiteRelations() {
+  for (const TRelationDef& def : SuiteRelations()) {
+    const AnsiString fromAlias = TableAliasIn(from_, def.FromTable);
+    if (fromAlias.empty()) continue;
+    const AnsiString alias = "RT" + IntToStr(RelationTables.Count());
+    const std::vector<AnsiString> keys = ColumnNames(def.KeyColumns);
+    const std::vector<AnsiString> columns = ColumnNames(def.FromColumns);
+    AnsiString condition;
+    for (size_t i = 0; i < keys.size() && i < columns.size(); ++i)
+      condition += (i == 0 ? "" : " AND ") + alias + "." + keys[i] + " = " + fromAlias + "." + columns[i];
+    const AnsiString sourceAlias = JoinedAliasIn(from_, def, fromAlias);
+    // A table the base joins otherwise would make the base's unqualified columns ambiguous.
+    if (sourceAlias.empty() && !TableAliasIn(from_, def.Table).empty()) continue;
+    TRelationTable& table = RelationTables.Add(AnsiString("$$") + def.Table, alias, def.Caption, condition);
+    table.SourceAlias = sourceAlias;
+    for (const TRelationFieldDef& fieldDef : def.Fields) {
+      TFieldProp& field = table.Fields.Add(fieldDef.FieldName, fieldDef.Caption, fieldDef.Kind);
+      field.TableAlias = alias;
+      field.SourceAlias = sourceAlias;
+    }
+  }
 }
 
 bool TZRSQLBuilder::IsSQLNull() const { return Trim(select_).empty(); }
@@ -63,7 +94,50 @@ void TZRSQLBuilder::InitZRInfo(const AnsiString& programCode, const AnsiString& 
   CompanyID = companyID;
 }
 
-bool TZRSQLBuilder::InUse() const { return Enabled && !UsedFieldList().empty(); }
+bool TZRSQLBuilder::InUse() const { return Enabled && (!UsedFieldList().empty() || !pendingFields_.empty()); }
+
+AnsiString TZRSQLBuilder::PlacedFields() const {
+  AnsiString text;
+  for (int t = 0; t < RelationTables.Count(); ++t) {
+    const TRelationTable& table = RelationTables.Items(t);
+    for (int f = 0; f < table.Fields.Count(); ++f) {
+      const TFieldProp& field = table.Fields.Items(f);
+      if (field.Used) text += table.Alias + "." + field.FieldName + "=" + field.ComponentName + ";";
+    }
+  }
+  return text + pendingFields_;
+}
+
+void TZRSQLBuilder::SetPlacedFields(const AnsiString& text) {
+  pendingFields_ = text;
+  if (RelationTables.Count() > 0) PlacePendingFields();
+}
+
+void TZRSQLBuilder::PlacePendingFields() {
+  const AnsiString text = pendingFields_;
+  pendingFields_.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(';', start), text.size());
+    const AnsiString item = text.substr(start, end - start);
+    start = end + 1;
+    const size_t point = item.find('.');
+    const size_t equals = item.find('=');
+    if (point == AnsiString::npos || equals == AnsiString::npos || equals < point) continue;
+    const AnsiString alias = Trim(item.substr(0, point));
+    const AnsiString fieldName = Trim(item.substr(point + 1, equals - point - 1));
+    for (int t = 0; t < RelationTables.Count(); ++t) {
+      TRelationTable& table = RelationTables.Items(t);
+      if (!SameText(table.Alias, alias)) continue;
+      for (int f = 0; f < table.Fields.Count(); ++f) {
+        TFieldProp& field = table.Fields.Items(f);
+        if (!SameText(field.FieldName, fieldName)) continue;
+        field.Used = true;
+        field.ComponentName = Trim(item.substr(equals + 1));
+      }
+    }
+  }
+}
 
 AnsiString TZRSQLBuilder::UsedFieldList() const {
   AnsiString list;
@@ -86,7 +160,8 @@ AnsiString TZRSQLBuilder::GetExtendedJoin() const {
     const TRelationTable& table = RelationTables.Items(t);
     bool used = false;
     for (int f = 0; f < table.Fields.Count(); ++f) used = used || table.Fields.Items(f).Used;
-    if (used) join += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
+    if (used && table.SourceAlias.empty())
+      join += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
   }
   return join + " ";
 }
@@ -97,7 +172,7 @@ AnsiString TZRSQLBuilder::GetExtendedGroup() const {
   for (int t = 0; t < RelationTables.Count(); ++t) {
     const TRelationTable& table = RelationTables.Items(t);
     for (int f = 0; f < table.Fields.Count(); ++f)
-      if (table.Fields.Items(f).Used) group += ", " + table.Alias + "." + table.Fields.Items(f).FieldName;
+      if (table.Fields.Items(f).Used) group += ", " + table.Fields.Items(f).Column();
   }
   return group;
 }
@@ -107,5 +182,6 @@ AnsiString TZRSQLBuilder::GetExtendedOrder() const { return Trim(order_); }
 void RegisterZRSQLBuilderClasses() {
   Publish<TZRSQLBuilder>()
       .Property("Enabled", &TZRSQLBuilder::Enabled, true)
-      .Property("MaxComponentNum", &TZRSQLBuilder::MaxComponentNum, 0);
+      .Property("MaxComponentNum", &TZRSQLBuilder::MaxComponentNum, 0)
+      .Property("PlacedFields", &TZRSQLBuilder::PlacedFields, &TZRSQLBuilder::SetPlacedFields, AnsiString());
 }

@@ -20,8 +20,12 @@ class TFieldProp {
   // The component that shows the field; empty while none does.
   AnsiString ComponentName;
   AnsiString TableAlias;
+  // The alias under which the base statement already joins the table; empty when the builder joins it.
+  AnsiString SourceAlias;
 
   AnsiString GetAsField() const;
+  // The column in the statement: under the base statement's alias, else under TableAlias.
+  AnsiString Column() const;
   // The data field name the report's data set gives the field.
   AnsiString ResultName() const;
 };
@@ -45,6 +49,9 @@ class TRelationTable {
   AnsiString Alias;
   AnsiString Caption;
   AnsiString JoinCondition;
+  // The alias under which the base statement already joins the table on the same key; such a table is
+  // not joined a second time (its unqualified columns in the base text would become ambiguous).
+  AnsiString SourceAlias;
   TFieldProps Fields;
 };
 
@@ -80,6 +87,10 @@ class TZRSQLBuilder : public TComponent {
                   const AnsiString& companyDB, const AnsiString& companyID);
   // Enabled, with at least one placed field.
   bool InUse() const;
+  // The placed fields as stored with a layout: "<alias>.<field>=<component>;" each. Fields read before the
+  // relations are known are placed when a base SQL brings them.
+  AnsiString PlacedFields() const;
+  void SetPlacedFields(const AnsiString& text);
 
   AnsiString BaseSelect() const { return select_; }
   AnsiString BaseJoin() const { return from_; }
@@ -104,6 +115,11 @@ class TZRSQLBuilder : public TComponent {
 
  private:
   AnsiString UsedFieldList() const;
+  // The suite's relations of the tables the base FROM part names, aliased RT0, RT1, ...
+  void AddSuiteRelations();
+  void PlacePendingFields();
+
+  AnsiString pendingFields_;
 
   AnsiString select_, from_, order_, group_, where_, extra_;
 };

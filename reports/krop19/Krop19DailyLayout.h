@@ -3,6 +3,7 @@
 // run. The daily layouts derive from the layout form base, not from the
 // voucher layout, and carry these fields and routines of their own.
 #include "platform/runtime/Strings.h"
+#include "platform/runtime/Variant.h"
 
 class TStrings;
 
@@ -18,6 +19,10 @@ class TKrop19DailyLayout {
 
   AnsiString WorkflowDocType;
   bool WorkflowSignOff = false;
+  // The run's workflow request: whether the type is registered, and the reply.
+  bool WorkflowRegistered = false;
+  Variant WorkflowReply;
+  AnsiString WorkflowReplyXml;
   bool SignInEveryPage = false;
   bool NoteEveryPage = false;
   bool TotalEveryPage = false;

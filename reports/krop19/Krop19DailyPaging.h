@@ -32,5 +32,8 @@ struct TDailyBandHeights {
 int32_t RowsOfOrder(const TDailyBandHeights& heights, int32_t dailyRows, int32_t materialLines);
 // The page of the order whose rows end it; an order without rows has one page.
 int32_t LastPageOfOrder(int32_t groupRowCount, int32_t rowsOfOrder);
-// The order's pages from the band heights; a page without room for a band counts one page.
+// The order's pages from the band heights: the sum of the heights over the
+// room of a page, and more when the bands, each printed whole below the
+// group band that starts every page, do not fit on that many; a page
+// without room for a band counts one page.
 int32_t OrderPageCount(const TDailyBandHeights& heights, int32_t dailyRows, int32_t materialLines);

@@ -21,6 +21,13 @@ bool CodeText(const AnsiString& code, const char* const* texts, int count, AnsiS
 
 AnsiString DailyVoucherNameQuery() { return " SELECT MB002 \r FROM ADMMB AS ADMMB \r WHERE MB001='KROP19' "; }
 
+AnsiString DailyRemarksQuery() {
+  return " SELECT COPTC.TC056, COPTC.TC057, COPTC.TC015, COPTC.TC052, COPTC.TC053, COPTC.TC054, COPTC.TC055 \r"
+         " FROM $$MOCTA AS MOCTA \r"
+         " LEFT JOIN $$COPTC AS COPTC ON MOCTA.TA026=COPTC.TC001 AND MOCTA.TA027=COPTC.TC002 \r"
+         " WHERE MOCTA.TA001=:TA001 AND MOCTA.TA002=:TA002 ";
+}
+
 AnsiString DailyPlanQuery() {
   // In date order, as the plan reads.
   return "SELECT TY003,TY004,TY008,TY006,TY007,TY005 FROM $$MOCTY AS MOCTY WHERE TY001=:TA001 AND TY002=:TA002 "

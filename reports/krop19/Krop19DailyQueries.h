@@ -8,6 +8,9 @@
 AnsiString DailyVoucherNameQuery();
 // The order's daily plan in date order: TY003, TY004, TY008, TY006, TY007, TY005.
 AnsiString DailyPlanQuery();
+// The customer order's marks and remarks of the order: TC056, TC057, TC015,
+// TC052 to TC055; one row, empty for an order without customer order.
+AnsiString DailyRemarksQuery();
 // The order's material lines with every column of the report's statement;
 // without Detail no line, but all the columns.
 AnsiString DailyMaterialLinesQuery(bool detail);

@@ -1,10 +1,15 @@
 #include "reports/krop19/Krop19FmtCommon.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "library/LibStrs.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
 #include "reports/krop19/KROP19frbarcod.h"
@@ -16,16 +21,13 @@ AnsiString WorkOrderField(TDataSet* data, const char* name) {
 }
 
 int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql) {
-  try {
-    data->Close();
-    data->DataRequest(sql);
-    data->Open();
-    if (!data->IsEmpty()) return 1;
-    data->Close();
-    return 0;
-  } catch (const Exception&) {
-    return -1;
-  }
+  // A data error is raised on, so the option form tells the user the server's reason.
+  data->Close();
+  data->DataRequest(sql);
+  data->Open();
+  if (!data->IsEmpty()) return 1;
+  data->Close();
+  return 0;
 }
 
 AnsiString WorkOrderCondition(TClientDataSet* data) {
@@ -72,27 +74,99 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value) {
 
 namespace {
 
-void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, const char* column, const TShippingMark& mark,
-                       Variant& answer) {
+// The document server hands its pictures out inside the run's private
+// temporary folder; a name that leads anywhere else (a link, "..", another
+// folder) comes from a mark text or a server that is not to be trusted.
+bool IsHandedOutFile(const AnsiString& name) {
+  if (name.empty()) return false;
+  std::error_code failed;
+  const std::filesystem::path folder = std::filesystem::canonical(MapPath(GetTempFolder()), failed);
+  if (failed) return false;
+  const std::filesystem::path file = std::filesystem::canonical(MapPath(name), failed);
+  if (failed || !std::filesystem::is_regular_file(file, failed)) return false;
+  const std::string inside = folder.string() + "/";
+  return file.string().compare(0, inside.size(), inside) == 0;
+}
+
+void PrintShippingMark(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const char* column,
+                       const TShippingMark& mark, Variant& answer) {
   mark.Picture->Picture()->Clear();
   mark.Text->Lines()->Clear();
-  const AnsiString text = WorkOrderField(layout->ClientDataSet1, column);
+  const AnsiString text = WorkOrderField(data, column);
   const Variant request =
       VarArrayOf({Variant(layout->UserID), Variant("R"), Variant(text), Variant("001"), Variant("")});
   const int found = docServer.Call("CheckOut", {request, Variant::ByRef(answer)}).AsInteger();
-  mark.Text->SetEnabled(found < 0);
-  mark.Picture->SetEnabled(found >= 0);
-  if (found >= 0)
-    mark.Picture->Picture()->LoadFromFile(answer.IsArray() ? answer[answer.LowBound()].AsString() : answer.AsString());
+  const AnsiString picture = found < 0          ? AnsiString()
+                             : answer.IsArray() ? answer[answer.LowBound()].AsString()
+                                                : answer.AsString();
+  const bool printsPicture = found >= 0 && IsHandedOutFile(picture);
+  mark.Text->SetEnabled(!printsPicture);
+  mark.Picture->SetEnabled(printsPicture);
+  if (printsPicture)
+    mark.Picture->Picture()->LoadFromFile(picture);
   else
     StringToStrList2(text, "\r\n", mark.Text->Lines());
 }
 
 }  // namespace
 
-void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side) {
   Variant answer;
-  PrintShippingMark(layout, docServer, "TC056", front, answer);
-  PrintShippingMark(layout, docServer, "TC057", side, answer);
+  PrintShippingMark(layout, docServer, data, "TC056", front, answer);
+  PrintShippingMark(layout, docServer, data, "TC057", side, answer);
+}
+
+namespace {
+
+AnsiString GeneralText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  return buffer;
+}
+
+double FieldNumber(TDataSet* data, const char* name) {
+  TField* field = data->FindField(name);
+  return field && !field->IsNull() ? field->AsFloat() : 0;
+}
+
+// False when the order's currency has no row.
+bool OutsourcedOrderAmount(TfrmZRBaseFmt* layout, TDataSet* data, double& amount) {
+  if (WorkOrderField(data, "MF004").empty()) return false;
+  double quantity = FieldNumber(data, "TA015");
+  AnsiString unitSetting;
+  layout->GetSysOption("Sys024", unitSetting);
+  const AnsiString unit = WorkOrderField(data, "TA007");
+  const AnsiString processingUnit = WorkOrderField(data, "TA023");
+  if (unitSetting != "2" && !unitSetting.empty() && unit != processingUnit) {
+    Variant converted;
+    layout->RunNamedQuery(
+        "UnitConvert",
+        VarArrayOf({Variant(WorkOrderField(data, "TA006")), Variant(quantity), Variant(unit), Variant(processingUnit)}),
+        converted);
+    quantity = converted.IsArray() ? converted[converted.LowBound()].AsDouble() : converted.AsDouble();
+  }
+  amount = quantity * FieldNumber(data, "TA022");
+  return true;
+}
+
+}  // namespace
+
+void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  double amount = 0;
+  if (text->DataField.empty())
+    value.clear();
+  else if (OutsourcedOrderAmount(layout, data, amount))
+    value = text->Mask.empty() ? GeneralText(amount) : FormatFloat(text->Mask, amount);
+}
+
+void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value) {
+  if (text->DataField.empty()) {
+    value.clear();
+    return;
+  }
+  double amount = 0;
+  const AnsiString figure =
+      OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
+  layout->AmountToChinese(figure, value);
 }

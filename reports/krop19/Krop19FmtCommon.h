@@ -13,12 +13,14 @@ inline constexpr const char* DocServerClass = "FenloC.FENLOClass1";
 class TClientDataSet;
 class TControl;
 class TDataSet;
+class TQRDBText;
 class TQRImage;
 class TQRLabel;
 class TQRMemo;
 
 // The work-order layouts' data: the statement goes to the provider as its
-// request; 1 with rows, 0 without (the data set closed again), -1 on any failure.
+// request; 1 with rows, 0 without (the data set closed again); a data error is
+// raised to the option form, which shows the server's reason.
 int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
 // The condition selecting the work order of the current record in MOCTA.
 AnsiString WorkOrderCondition(TClientDataSet* data);
@@ -36,13 +38,22 @@ void PrintWorkOrderDate(TfrmZRBaseFmt* layout, AnsiString& value);
 // The text of the current record's field; empty for a field the data lacks.
 AnsiString WorkOrderField(TDataSet* data, const char* name);
 
+// The outsourced order's amount (field TOTALC) into value: planned quantity
+// in the processing unit times unit price, in the text's own mask; with
+// words, in capital words. Without a currency row the statement's TOTALC
+// stands. A text whose field the price right took away prints empty.
+void PrintOutsourcedAmount(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value);
+void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQRDBText* text, AnsiString& value);
+
 // One shipping mark: its picture and its text lie on the same place.
 struct TShippingMark {
   TQRImage* Picture;
   TQRMemo* Text;
 };
-// The front mark (TC056) and the side mark (TC057) of the current record:
+// The front mark (TC056) and the side mark (TC057) of data's current record:
 // the document server's picture when it has one, else the mark's text, one
-// line per CR LF piece.
-void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, const TShippingMark& front,
+// line per CR LF piece. A picture named outside the run's private temporary
+// folder, where the document server hands its files out, is refused and the
+// mark prints its text.
+void PrintShippingMarks(TfrmZRBaseFmt* layout, Variant& docServer, TDataSet* data, const TShippingMark& front,
                         const TShippingMark& side);

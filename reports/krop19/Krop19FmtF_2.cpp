@@ -1,30 +1,12 @@
 #include "reports/krop19/Krop19FmtF_2.h"
 
-#include <cstdio>
-
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
-#include "platform/runtime/Format.h"
 #include "platform/toolkit/Publish.h"
 
 KR_IMPLEMENT_CLASS(TfrmKrop19Fmt_2)
-
-namespace {
-
-AnsiString GeneralText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  return buffer;
-}
-
-double FieldNumber(TDataSet* data, const char* name) {
-  TField* field = data->FindField(name);
-  return field && !field->IsNull() ? field->AsFloat() : 0;
-}
-
-}  // namespace
 
 TfrmKrop19Fmt_2::TfrmKrop19Fmt_2(TComponent* owner) : TfrmZRFormat(owner) {}
 
@@ -66,36 +48,12 @@ void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPerc
 
 void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
 
-bool TfrmKrop19Fmt_2::OrderAmount(double& amount) {
-  TClientDataSet* data = ClientDataSet1;
-  if (WorkOrderField(data, "MF004").empty()) return false;
-  double quantity = FieldNumber(data, "TA015");
-  AnsiString unitSetting;
-  GetSysOption("Sys024", unitSetting);
-  const AnsiString unit = WorkOrderField(data, "TA007");
-  const AnsiString processingUnit = WorkOrderField(data, "TA023");
-  if (unitSetting != "2" && !unitSetting.empty() && unit != processingUnit) {
-    Variant converted;
-    RunNamedQuery(
-        "UnitConvert",
-        VarArrayOf({Variant(WorkOrderField(data, "TA006")), Variant(quantity), Variant(unit), Variant(processingUnit)}),
-        converted);
-    quantity = converted.IsArray() ? converted[converted.LowBound()].AsDouble() : converted.AsDouble();
-  }
-  amount = quantity * FieldNumber(data, "TA022");
-  return true;
-}
-
 void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
-  double amount = 0;
-  if (!OrderAmount(amount)) return;
-  value = txtTOTALC->Mask.empty() ? GeneralText(amount) : FormatFloat(txtTOTALC->Mask, amount);
+  PrintOutsourcedAmount(this, ClientDataSet1, txtTOTALC, value);
 }
 
 void TfrmKrop19Fmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
-  double amount = 0;
-  const AnsiString figure = OrderAmount(amount) ? GeneralText(amount) : WorkOrderField(ClientDataSet1, "TOTALC");
-  AmountToChinese(figure, value);
+  PrintOutsourcedAmountWords(this, ClientDataSet1, txtTOTALCD, value);
 }
 
 void RegisterKrop19FmtF_2Classes() {

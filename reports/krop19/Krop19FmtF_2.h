@@ -43,11 +43,6 @@ class TfrmKrop19Fmt_2 : public TfrmZRFormat {
   TQRImage* imgMOCTA001T = nullptr;
   TQRDBText* txtTOTALC = nullptr;
   TQRDBText* txtTOTALCD = nullptr;
-
- private:
-  // Planned quantity (in the processing unit) times unit price; false when
-  // the order's currency has no row, and the statement's TOTALC stands.
-  bool OrderAmount(double& amount);
 };
 
 void RegisterKrop19FmtF_2Classes();

@@ -1,6 +1,7 @@
 #include "reports/krop19/Krop19FmtF_4.h"
 
 #include "platform/automation/ComObj.h"
+#include "platform/data/ClientDataSet.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/toolkit/Publish.h"
 
@@ -19,7 +20,7 @@ void TfrmKrop19Fmt_4::FormDestroy(TObject* sender) {
 }
 
 void TfrmKrop19Fmt_4::GroupFooterChildBandBeforePrint(TQRCustomBand*, bool&) {
-  PrintShippingMarks(this, DocServer, {imgTC056, memTC056}, {imgTC057, memTC057});
+  PrintShippingMarks(this, DocServer, ClientDataSet1, {imgTC056, memTC056}, {imgTC057, memTC057});
 }
 
 void RegisterKrop19FmtF_4Classes() {

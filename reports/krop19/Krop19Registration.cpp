@@ -1,7 +1,13 @@
 #include "reports/krop19/Krop19Registration.h"
 
 #include "reports/krop19/KROP19BFmtF_1.h"
+#include "reports/krop19/KROP19BFmtF_2.h"
+#include "reports/krop19/KROP19BFmtF_3.h"
+#include "reports/krop19/KROP19BFmtF_4.h"
+#include "reports/krop19/KROP19BFmtF_5.h"
+#include "reports/krop19/KROP19BFmtF_6.h"
 #include "reports/krop19/KROP19frbarcod.h"
+#include "reports/krop19/Krop19DailyFmtF.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19FmtF_3.h"
@@ -19,5 +25,11 @@ void RegisterKrop19Classes() {
   RegisterKrop19FmtF_4Classes();
   RegisterKrop19FmtF_5Classes();
   RegisterKrop19FmtF_6Classes();
+  RegisterKrop19DailyFmtFClasses();
   RegisterKROP19BFmtF_1Classes();
+  RegisterKROP19BFmtF_2Classes();
+  RegisterKROP19BFmtF_3Classes();
+  RegisterKROP19BFmtF_4Classes();
+  RegisterKROP19BFmtF_5Classes();
+  RegisterKROP19BFmtF_6Classes();
 }

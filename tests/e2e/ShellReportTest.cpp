@@ -86,15 +86,15 @@ TEST_F(ShellReportTest, APrintedRunWritesItsPagesToThePrintFolder) {
   EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
 }
 
-TEST_F(ShellReportTest, ADataErrorNamesTheServerAndItsPort) {
+TEST_F(ShellReportTest, ADataErrorNamesTheServerItsPortAndTheReason) {
   DropWorkOrders();
   const std::string arguments = std::string(PlainLayout) + "--set edtTA001=5101";
   const TRun inProcess = RunCommand(Shell("run", arguments));
   EXPECT_EQ(inProcess.ExitCode, 1) << inProcess.Output;
-  ExpectInOrder(inProcess.Output, {"读取资料失败！服务器：127.0.0.1 端口：211", "command 5: -1 (failed)\n"});
+  ExpectInOrder(inProcess.Output, {"读取资料失败！服务器：127.0.0.1 端口：211", "no such table", "command 5: -1 (failed)\n"});
   const TRun loopback = OverLoopback("run", arguments);
   EXPECT_EQ(loopback.ExitCode, 1) << loopback.Output;
-  ExpectInOrder(loopback.Output, {"读取资料失败！服务器：localhost 端口：", "command 5: -1 (failed)\n"});
+  ExpectInOrder(loopback.Output, {"读取资料失败！服务器：localhost 端口：", "no such table", "command 5: -1 (failed)\n"});
 }
 
 TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {
@@ -107,7 +107,7 @@ TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {
 TEST_F(ShellReportTest, AnExportByTheHostWritesOneFileAPageAndNamesThem) {
   ASSERT_EQ(RunCommand("mkdir -p " + harnor_ + "/out").ExitCode, 0);
   const auto arguments = [](const char* name) {
-    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' --answers OK 5101";
+    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' 5101";
   };
   const TRun inProcess = RunCommand(Shell("export", arguments("local")));
   const TRun loopback = OverLoopback("export", arguments("remote"));
@@ -115,5 +115,21 @@ TEST_F(ShellReportTest, AnExportByTheHostWritesOneFileAPageAndNamesThem) {
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     ExpectInOrder(run.Output,
                   {"command 11: 0 (done)\n", std::string("file written: ") + name, ".pdf\n", "controller freed\n"});
+  }
+}
+
+// The layout with shipping marks creates the document server the shell
+// registers; the demo company's mark pictures print from its database.
+TEST_F(ShellReportTest, APrintedRunWithShippingMarksCarriesTheKeptMarkPictures) {
+  // Printed and not yet printed orders alike: the second run follows a print.
+  const std::string arguments = "--set chkMT=true --set chkKHMT=true --set cboTA031=2 --set edtTA001=5101 --print";
+  for (const bool loopback : {false, true}) {
+    SCOPED_TRACE(loopback ? "over loopback" : "in process");
+    const TRun run = loopback ? OverLoopback("run", arguments) : RunCommand(Shell("run", arguments));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    ExpectInOrder(run.Output, {"set chkKHMT=true\n", "command 5: 0 (done)\n", "controller freed\n"});
+    const TRun images = RunCommand("for f in " + folder_ + "/drives/print/KROP19_*.pdf; do pdfimages -list $f; done");
+    EXPECT_TRUE(Has(images.Output, "   240   120  rgb")) << images.Output;
+    RunCommand("rm -f " + folder_ + "/drives/print/KROP19_*.pdf");
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/report/QRCtrls.h"
+#include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
@@ -120,13 +121,16 @@ TEST_F(ZRBaseFmtStoredTest, LocalFileNamesKeepTheLayoutNameInsideTheFolder) {
   layout->Free();
 }
 
-TEST_F(ZRBaseFmtStoredTest, AStoredTextSetsOnlyReportComponentsAndNoEvents) {
+TEST_F(ZRBaseFmtStoredTest, AStoredTextSetsOnlyReportComponentsTheBuilderAndNoEvents) {
   ASSERT_TRUE(SignIn());
   const char* text =
       "inherited frmRunLayout: TRunLayout\r\n"
       "  Caption = 'changed'\r\n"
       "  inherited ClientDataSet1: TClientDataSet\r\n"
       "    ProviderName = 'pvdOther'\r\n"
+      "  end\r\n"
+      "  inherited SQLReBuilder: TZRSQLBuilder\r\n"
+      "    MaxComponentNum = 7\r\n"
       "  end\r\n"
       "  inherited QuickRep1: TQuickRep\r\n"
       "    inherited DetailBand1: TQRBand\r\n"
@@ -151,6 +155,9 @@ TEST_F(ZRBaseFmtStoredTest, AStoredTextSetsOnlyReportComponentsAndNoEvents) {
   EXPECT_EQ(Text(layout, "lblAdded")->Left(), 400);
   EXPECT_GE(layout->DesignerComponents->IndexOf("lblAdded"), 0);
   EXPECT_NE(layout->ClientDataSet1->ProviderName, "pvdOther");
+  // The builder keeps the fields placed with the layout and their counter.
+  ASSERT_NE(layout->SQLReBuilder, nullptr);
+  EXPECT_EQ(layout->SQLReBuilder->MaxComponentNum, 7);
   EXPECT_EQ(layout->Caption(), caption);
   const std::string log = NativeFile(root_ + "/c/Client/Log/Alert_ZRBASE_20240115.log");
   EXPECT_TRUE(Contains(log, "refused ClientDataSet1: TClientDataSet")) << log;

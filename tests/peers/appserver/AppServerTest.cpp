@@ -1,8 +1,8 @@
 // The server object's members, on both storages, in-process and over loopback.
 #include <gtest/gtest.h>
 
-#include "peers/appserver/WorkOrderStatement.h"
 #include "peers/appserver/DataPacket.h"
+#include "peers/appserver/WorkOrderStatement.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
@@ -331,6 +331,23 @@ TEST_P(AppServerTest, QuotesInValuesCannotChangeAStatement) {
   EXPECT_EQ(PacketRowCount(Records(server, "Provider1", -1, "SELECT TA001 FROM $$MOCTA WHERE TA001=?", params)), 0);
   Variant layoutKeys = VarArrayOf({Variant("T' OR '1'='1"), Variant("x")});
   EXPECT_EQ(server.Call("RunDeleteSQL", {layoutKeys}).AsInteger(), 0);
+}
+
+// The demo company keeps its mark pictures; a mark text that only reads
+// like a key, or reads like SQL, finds nothing.
+TEST_P(AppServerTest, MarkDocumentsAreFoundByTheirMarkText) {
+  Variant server = SignedIn();
+  Variant document;
+  ASSERT_EQ(server.Call("GetMarkDocument", {Variant("MARK-DS"), Variant::ByRef(document)}).AsInteger(), 1);
+  EXPECT_EQ(document[0].AsString(), "PNG");
+  EXPECT_EQ(document[1].AsString().substr(0, 8), "iVBORw0K");  // the PNG signature in base64
+  for (const char* unknown : {"", "mark-ds ", "DS\r\nMADE IN CHINA\r\nC/NO.: 1-UP", "x' OR '1'='1"}) {
+    SCOPED_TRACE(unknown);
+    EXPECT_EQ(server.Call("GetMarkDocument", {Variant(unknown), Variant::ByRef(document)}).AsInteger(), 0);
+    EXPECT_TRUE(document.IsNull());
+  }
+  EXPECT_GT(StoredValue("SELECT COUNT(*) FROM $$COPTC WHERE TC056 = 'MARK-DS' OR TC056 = 'MARK-HOMEWELL'").AsInteger(),
+            0);
 }
 
 TEST_P(AppServerTest, StoredLayoutWrittenReadBackReplacedDeleted) {

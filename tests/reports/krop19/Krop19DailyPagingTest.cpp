@@ -44,7 +44,18 @@ TEST(Krop19DailyPagingTest, RowCountsPerOrder) {
 TEST(Krop19DailyPagingTest, PagesOfAnOrder) {
   struct {
     int Daily, Lines, Pages;
-  } cases[] = {{5, 12, 2}, {0, 0, 1}, {1, 1, 1}, {40, 0, 2}, {40, 30, 3}, {10, 10, 2}, {10, 5, 1}};
+  } cases[] = {{5, 12, 2},
+               {0, 0, 1},
+               {1, 1, 1},
+               {40, 0, 2},
+               {10, 10, 2},
+               {10, 5, 1},
+               // The group band heads every page and rows print whole: these
+               // orders fill a page more than their heights' sum over 879.
+               {40, 30, 4},
+               {5, 30, 3},
+               {5, 31, 3},
+               {5, 28, 3}};
   for (const auto& c : cases)
     EXPECT_EQ(OrderPageCount(InHouse(), c.Daily, c.Lines), c.Pages) << c.Daily << "+" << c.Lines;
   TDailyBandHeights noRoom = InHouse();

@@ -90,4 +90,18 @@ TEST_F(Krop19FmtF_2Test, AmountFollowsTheCurrencyRowTheUnitsAndSys024) {
   }
 }
 
+TEST_F(Krop19FmtF_2Test, AnAmountWhoseFieldThePriceRightTookAwayPrintsEmpty) {
+  auto* layout = NewLayout<TfrmKrop19Fmt_2>();
+  layout->ClientDataSet1->SetData(TextPacket({u"TA001", u"TA002", u"TA015", u"TA022", u"MF004", u"TOTALC", u"TB001"},
+                                             {{"5201", "A1", "2", "3.5", "NTD", "7", ""}}));
+  layout->txtTOTALC->DataField.clear();
+  layout->txtTOTALCD->DataField.clear();
+  layout->txtTOTALCD->SetEnabled(true);
+  const std::vector<TPrintedPage> pages = Pages(layout);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].TextOf(layout->txtTOTALC), "<none>");
+  EXPECT_EQ(pages[0].TextOf(layout->txtTOTALCD), "<none>");
+  layout->Free();
+}
+
 }  // namespace

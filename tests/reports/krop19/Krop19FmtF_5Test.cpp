@@ -3,6 +3,9 @@
 // remark prints its column; each holds the document server while it lives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/automation/AutoObject.h"
 #include "platform/automation/ComObj.h"
 #include "platform/report/QRCtrls.h"
@@ -136,6 +139,40 @@ TEST_F(Krop19MarksTest, EachShippingMarkPrintsAsThePictureTheServerKnowsOrAsItsT
     SCOPED_TRACE("outsourced, full pages");
     ExpectMarks<TfrmKrop19Fmt_4>();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture named anywhere but the run's private temporary folder, where the
+// document server hands its files out, is refused: the mark prints its text.
+TEST_F(Krop19MarksTest, APictureNamedOutsideTheHandedOutFolderIsRefusedAndTheMarkPrintsItsText) {
+  std::string outside = (std::filesystem::temp_directory_path() / "krop-marks-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(outside.data()));
+  auto* logo = New<TPicture>();
+  logo->Bitmap()->SetSize(40, 20);
+  logo->SaveToFile(GetTempFolder() + "drawn-logo.png");  // the platform writes only into its own folders
+  logo->Free();
+  std::filesystem::rename(MapPath(GetTempFolder()) + "drawn-logo.png", outside + "/logo.png");
+  const std::string link = MapPath(GetTempFolder()) + "outside-logo.png";
+  std::filesystem::create_symlink(outside + "/logo.png", link);
+  const std::string relative =
+      std::filesystem::relative(outside, std::filesystem::path(MapPath(GetTempFolder()))).string();
+  for (const std::string& named : {outside + "/logo.png", MapPath(GetTempFolder()) + relative + "/logo.png", link}) {
+    SCOPED_TRACE(named);
+    RegisterAutomationClass(DocServerClass, [named] { return new TMarkServer(named); });
+    auto* layout = NewLayout<TfrmKrop19Fmt_3>();
+    layout->ClientDataSet1->SetData(TextPacket({u"TA001", u"TA002", u"TB001", u"TB003", u"TC056", u"TC057"},
+                                               {{"5201", "A1", "5201", "M-01", "LOGO", "SIDE"}}));
+    const std::vector<TPrintedPage> pages = Pages(layout);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].Images(), 1);  // the barcode only
+    EXPECT_TRUE(pages[0].Has("LOGO") && pages[0].Has("SIDE"));
+    layout->Free();
+  }
+  std::filesystem::remove(link);
+  std::filesystem::remove_all(outside);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
 
 extern char** environ;
@@ -228,7 +229,8 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
 }
 
 // While a modal form runs as a window, a click on its owner's button does
-// nothing; Esc presses the modal form's Cancel button, which ends it.
+// nothing; Esc presses the modal form's Cancel button, which ends it, and
+// the focus goes back to the owner's control that had it.
 TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   TDisplayUIDriver driver(*display_);
   TUIDriver* previous = SetUIDriver(&driver);
@@ -240,7 +242,11 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   button->SetParent(form);
   button->SetBounds(150, 80, 75, 25);
   button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&owner);
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(8, 8, 120, 21);
   form->Show();
+  FocusControl(*edit);
   ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
   std::string window = std::to_string(display_->WindowOf(*form));
 
@@ -269,6 +275,8 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   EXPECT_EQ(Wait(user), 0);
   EXPECT_EQ(result, mrCancel);
   EXPECT_EQ(owner.Clicks, 0);
+  EXPECT_EQ(Screen->ActiveForm(), form);
+  EXPECT_EQ(Screen->ActiveControl(), edit);  // the focus is back where it was
   SetUIDriver(previous);
   dialog->Free();
   form->Free();

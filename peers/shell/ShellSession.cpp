@@ -8,12 +8,13 @@
 #include "peers/shell/ModuleLoader.h"
 #include "peers/shell/PrintingUIDriver.h"
 #include "peers/shell/ShellDocumentSession.h"
-#include "peers/shell/ShellSignIn.h"
 #include "peers/shell/ShellSettings.h"
+#include "peers/shell/ShellSignIn.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Controls.h"
+#include "platform/toolkit/Display.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/TypInfo.h"
 
@@ -99,7 +100,17 @@ bool TShellSession::Open(const TSessionOptions& options) {
   out_ << "module: " << options.Module << "\n";
   out_ << "sign-in: " << user << " " << company << " " << companyDB << "\n";
   dialogs_ = std::make_unique<TPrintingUIDriver>(out_, options.Answers);
-  previousDriver_ = SetUIDriver(dialogs_.get());
+  if (options.Display) {
+    try {
+      display_ = std::make_unique<TDisplay>();
+    } catch (const Exception& e) {
+      err_ << "harnor-shell: " << ForTerminal(e.what()) << "\n";
+      dialogs_.reset();
+      return false;
+    }
+    windows_ = std::make_unique<TDisplayUIDriver>(*display_, dialogs_.get());
+  }
+  previousDriver_ = SetUIDriver(windows_ ? static_cast<TUIDriver*>(windows_.get()) : dialogs_.get());
   try {
     controller_ = loader_->GetController()();
     controller_->HostApp = Variant(static_cast<IDispatch*>(new THostApplication(database, settings, out_)));

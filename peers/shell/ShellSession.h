@@ -14,6 +14,8 @@ class TModuleLoader;
 class TPrintingUIDriver;
 class TShellDocumentSession;
 class TUIDriver;
+class TDisplay;
+class TDisplayUIDriver;
 
 struct TSessionOptions {
   std::string Module;
@@ -25,6 +27,8 @@ struct TSessionOptions {
   long long HostWindow = -1;
   // Comma-separated answers of the scripted UI driver.
   std::string Answers;
+  // Modal forms run as windows on the X display ($DISPLAY) for a user to work in.
+  bool Display = false;
 };
 
 class TShellSession {
@@ -60,6 +64,8 @@ class TShellSession {
   std::unique_ptr<TShellDocumentSession> documents_;
   std::unique_ptr<TModuleLoader> loader_;
   std::unique_ptr<TPrintingUIDriver> dialogs_;
+  std::unique_ptr<TDisplay> display_;
+  std::unique_ptr<TDisplayUIDriver> windows_;
   TUIDriver* previousDriver_ = nullptr;
   TPluginController* controller_ = nullptr;
 };

@@ -16,9 +16,9 @@ namespace {
 const char* const UsageText =
     "usage: harnor-shell probe --module FILE [--user ID] [--company ID] [--db NAME]\n"
     "       harnor-shell open --module FILE [--user ID] [--company ID] [--db NAME]\n"
-    "                         [--window HANDLE] [--answers A,B,...]\n"
+    "                         [--window HANDLE] [--answers A,B,...] [--display]\n"
     "       harnor-shell run --module FILE [sign-in flags] [--answers A,B,...]\n"
-    "                        [--set NAME=VALUE ...] [--print]\n"
+    "                        [--set NAME=VALUE ...] [--print] [--display]\n"
     "       harnor-shell keys --module FILE [sign-in flags] [--answers A,B,...] [--print] KEY...\n"
     "       harnor-shell export --module FILE [sign-in flags] [--answers A,B,...]\n"
     "                           --type bmp|jpg|gif|pdf --prefix NAME [--dpi N] KEY...\n"
@@ -39,6 +39,8 @@ const char* const UsageText =
     "default (the dialog's default answer); close (closes a modal form);\n"
     "click:NAME (clicks the control NAME of a modal form). Answers left unused are\n"
     "reported and fail the command.\n"
+    "--display: the modal forms and the preview run as windows on the X display\n"
+    "($DISPLAY) for a user to work in; without it nothing needs a display.\n"
     "Every command exits 0 when it did what was asked, else 1 with the reason.\n";
 
 int Usage() {
@@ -69,6 +71,10 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
     const std::string flag = argv[i];
     if (flag == "--print" && command != "export") {
       options.Print = true;
+      continue;
+    }
+    if (flag == "--display" && command != "export") {
+      options.Display = true;
       continue;
     }
     if (flag.rfind("--", 0) != 0) {
@@ -125,6 +131,11 @@ int main(int argc, char** argv) {
   if (command == "open") {
     TSessionOptions options;
     for (int i = 2; i < argc; i += 2) {
+      if (std::string(argv[i]) == "--display") {
+        options.Display = true;
+        --i;
+        continue;
+      }
       if (i + 1 >= argc) return Usage();
       const std::string flag = argv[i];
       const std::string value = argv[i + 1];

@@ -1,0 +1,428 @@
+#include "platform/toolkit/Display.h"
+
+#include <cairo-xcb.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/toolkit/ControlMessages.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/ScriptedInput.h"
+
+struct TDisplay::TConnection {
+  xcb_connection_t* Conn = nullptr;
+  xcb_screen_t* Screen = nullptr;
+  xcb_visualtype_t* Visual = nullptr;
+  cairo_device_t* Device = nullptr;  // cairo's state for the connection, finished before it closes
+  xcb_atom_t Protocols = 0, DeleteWindow = 0, NetWmName = 0, Utf8String = 0;
+  uint8_t MinKeycode = 0;
+  int KeysymsPerKeycode = 0;
+  std::vector<uint32_t> Keysyms;
+};
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* conn, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+xcb_visualtype_t* RootVisual(xcb_screen_t* screen) {
+  for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth)) {
+    for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+         xcb_visualtype_next(&visual)) {
+      if (visual.data->visual_id == screen->root_visual) return visual.data;
+    }
+  }
+  return nullptr;
+}
+
+TShiftState ShiftOf(uint16_t state) {
+  TShiftState shift;
+  if (state & XCB_MOD_MASK_SHIFT) shift.Include(ssShift);
+  if (state & XCB_MOD_MASK_CONTROL) shift.Include(ssCtrl);
+  if (state & XCB_MOD_MASK_1) shift.Include(ssAlt);
+  if (state & XCB_BUTTON_MASK_1) shift.Include(ssLeft);
+  if (state & XCB_BUTTON_MASK_3) shift.Include(ssRight);
+  return shift;
+}
+
+// The toolkit's key code of an X keysym; 0 for a key it has none for.
+uint16_t VirtualKeyOf(uint32_t keysym) {
+  if (keysym >= 'a' && keysym <= 'z') return static_cast<uint16_t>(keysym - 'a' + 'A');
+  if ((keysym >= 'A' && keysym <= 'Z') || (keysym >= '0' && keysym <= '9')) return static_cast<uint16_t>(keysym);
+  if (keysym >= 0xffbe && keysym <= 0xffc9) return static_cast<uint16_t>(VK_F1 + (keysym - 0xffbe));
+  switch (keysym) {
+    case ' ':
+      return VK_SPACE;
+    case 0xff0d:
+    case 0xff8d:
+      return VK_RETURN;
+    case 0xff1b:
+      return VK_ESCAPE;
+    case 0xff09:
+    case 0xfe20:
+      return VK_TAB;
+    case 0xff08:
+      return VK_BACK;
+    case 0xff50:
+      return VK_HOME;
+    case 0xff51:
+      return VK_LEFT;
+    case 0xff52:
+      return VK_UP;
+    case 0xff53:
+      return VK_RIGHT;
+    case 0xff54:
+      return VK_DOWN;
+    case 0xff55:
+      return VK_PRIOR;
+    case 0xff56:
+      return VK_NEXT;
+    case 0xff57:
+      return VK_END;
+    case 0xff63:
+      return VK_INSERT;
+    case 0xffff:
+      return VK_DELETE;
+    default:
+      return 0;
+  }
+}
+
+// The deepest visible control at (x, y) of control's client area; the
+// control drawn last lies on top.
+TControl* ControlAt(TControl& control, int& x, int& y) {
+  auto* windowed = As<TWinControl>(&control);
+  if (!windowed) return &control;
+  for (int i = windowed->ControlCount() - 1; i >= 0; --i) {
+    TControl* child = windowed->Controls(i);
+    if (!child->Visible()) continue;
+    if (x >= child->Left() && x < child->Left() + child->Width() && y >= child->Top() &&
+        y < child->Top() + child->Height()) {
+      x -= child->Left();
+      y -= child->Top();
+      return ControlAt(*child, x, y);
+    }
+  }
+  return &control;
+}
+
+// Delivers as the message loop does: a handler's exception is reported.
+void Deliver(TControl* control, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  if (!control) return;
+  try {
+    control->Perform(msg, wParam, lParam);
+  } catch (...) {
+    Application->HandleException(control);
+  }
+}
+
+}  // namespace
+
+TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
+  int screenNumber = 0;
+  x_->Conn = xcb_connect(name.empty() ? nullptr : name.c_str(), &screenNumber);
+  if (xcb_connection_has_error(x_->Conn)) {
+    xcb_disconnect(x_->Conn);
+    delete x_;
+    throw Exception("Cannot open the display " + (name.empty() ? AnsiString("$DISPLAY") : name));
+  }
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x_->Conn));
+  for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+  x_->Screen = screens.data;
+  x_->Visual = RootVisual(x_->Screen);
+  x_->Protocols = Atom(x_->Conn, "WM_PROTOCOLS");
+  x_->DeleteWindow = Atom(x_->Conn, "WM_DELETE_WINDOW");
+  x_->NetWmName = Atom(x_->Conn, "_NET_WM_NAME");
+  x_->Utf8String = Atom(x_->Conn, "UTF8_STRING");
+  LoadKeyboard();
+}
+
+TDisplay::~TDisplay() {
+  for (auto& [handle, window] : windows_) xcb_destroy_window(x_->Conn, window.Id);
+  if (x_->Device) {
+    cairo_device_finish(x_->Device);
+    cairo_device_destroy(x_->Device);
+  }
+  xcb_disconnect(x_->Conn);
+  delete x_;
+}
+
+void TDisplay::LoadKeyboard() {
+  const xcb_setup_t* setup = xcb_get_setup(x_->Conn);
+  x_->MinKeycode = setup->min_keycode;
+  uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  xcb_get_keyboard_mapping_reply_t* reply =
+      xcb_get_keyboard_mapping_reply(x_->Conn, xcb_get_keyboard_mapping(x_->Conn, setup->min_keycode, count), nullptr);
+  if (!reply) return;
+  x_->KeysymsPerKeycode = reply->keysyms_per_keycode;
+  xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+  x_->Keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply));
+  std::free(reply);
+}
+
+uint32_t TDisplay::KeysymOf(uint8_t keycode, bool shifted) const {
+  if (keycode < x_->MinKeycode || x_->KeysymsPerKeycode == 0) return 0;
+  size_t at = static_cast<size_t>(keycode - x_->MinKeycode) * x_->KeysymsPerKeycode;
+  if (at >= x_->Keysyms.size()) return 0;
+  uint32_t plain = x_->Keysyms[at];
+  uint32_t shift = x_->KeysymsPerKeycode > 1 ? x_->Keysyms[at + 1] : 0;
+  return shifted && shift ? shift : plain;
+}
+
+uint32_t TDisplay::WindowOf(const TForm& form) const {
+  for (auto& [handle, window] : windows_) {
+    if (FindControl(handle) == &form) return window.Mapped && window.Painted ? window.Id : 0;
+  }
+  return 0;
+}
+
+TForm* TDisplay::FormOf(uint32_t id) const {
+  for (auto& [handle, window] : windows_) {
+    if (window.Id == id) return As<TForm>(FindControl(handle));
+  }
+  return nullptr;
+}
+
+bool TDisplay::HearsInput(TForm* form) const {
+  if (!form || !form->Enabled()) return false;
+  if (!modal_) return true;
+  if (form == modal_) return true;
+  // A form made after the modal one (its own dialogs) hears input too.
+  int formAt = -1, modalAt = -1;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    if (Screen->Forms(i) == form) formAt = i;
+    if (Screen->Forms(i) == modal_) modalAt = i;
+  }
+  return formAt > modalAt;
+}
+
+void TDisplay::CreateWindow(TForm& form, TWindow& window) {
+  xcb_connection_t* conn = x_->Conn;
+  window.Id = xcb_generate_id(conn);
+  window.Width = std::max(1, form.Width());
+  window.Height = std::max(1, form.Height());
+  uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
+                    static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
+                    static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
+                    XCB_CW_EVENT_MASK, values);
+  // The window manager asks before closing, so the form's own close path runs.
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->Protocols, XCB_ATOM_ATOM, 32, 1, &x_->DeleteWindow);
+  // Where the form says it lies, not where a window manager would put it.
+  uint32_t hints[18] = {};
+  hints[0] = 1 | 2;  // USPosition, USSize
+  hints[1] = static_cast<uint32_t>(form.Left());
+  hints[2] = static_cast<uint32_t>(form.Top());
+  hints[3] = static_cast<uint32_t>(window.Width);
+  hints[4] = static_cast<uint32_t>(window.Height);
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                      hints);
+  xcb_map_window(conn, window.Id);
+}
+
+void TDisplay::Paint(TForm& form, TWindow& window) {
+  // The form is drawn on a bitmap as for its PNG, then copied whole, so the
+  // screen shows the very pixels of the picture.
+  TBitmap image;
+  image.SetSize(window.Width, window.Height);
+  form.PaintTo(*image.Canvas(), 0, 0);
+  cairo_surface_t* target = cairo_xcb_surface_create(x_->Conn, window.Id, x_->Visual, window.Width, window.Height);
+  if (!x_->Device) x_->Device = cairo_device_reference(cairo_surface_get_device(target));
+  cairo_t* cr = cairo_create(target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, image.Surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  xcb_flush(x_->Conn);
+  window.Painted = true;
+}
+
+void TDisplay::Sync() {
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    auto* form = As<TForm>(FindControl(it->first));
+    if (form && form->Visible()) {
+      ++it;
+      continue;
+    }
+    xcb_destroy_window(x_->Conn, it->second.Id);
+    if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
+    it = windows_.erase(it);
+  }
+  if (modal_ && !modal_->Visible()) modal_ = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* form = Screen->Forms(i);
+    if (!form->Visible()) continue;
+    TWindow& window = windows_[form->Handle()];
+    if (!window.Id) CreateWindow(*form, window);
+    if (window.Caption != form->Caption()) {
+      window.Caption = form->Caption();
+      AnsiString utf8 = WideToUtf8(AnsiToWide(window.Caption));
+      xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, x_->NetWmName, x_->Utf8String, 8,
+                          static_cast<uint32_t>(utf8.size()), utf8.data());
+      xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                          static_cast<uint32_t>(utf8.size()), utf8.data());
+    }
+    if (window.Width != form->Width() || window.Height != form->Height()) {
+      window.Width = std::max(1, form->Width());
+      window.Height = std::max(1, form->Height());
+      uint32_t size[] = {static_cast<uint32_t>(window.Width), static_cast<uint32_t>(window.Height)};
+      xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    }
+  }
+  xcb_flush(x_->Conn);
+}
+
+void TDisplay::HandleEvent(void* raw) {
+  auto* event = static_cast<xcb_generic_event_t*>(raw);
+  switch (event->response_type & 0x7f) {
+    case XCB_EXPOSE: {
+      auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+      if (expose->count != 0) break;
+      if (TForm* form = FormOf(expose->window)) Paint(*form, windows_[form->Handle()]);
+      break;
+    }
+    case XCB_MAP_NOTIFY: {
+      auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      if (TForm* form = FormOf(map->window)) windows_[form->Handle()].Mapped = true;
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      // A window manager's resize reaches the form; its placement stays the form's.
+      auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+      TForm* form = FormOf(configure->window);
+      if (!form) break;
+      TWindow& window = windows_[form->Handle()];
+      if (configure->width == window.Width && configure->height == window.Height) break;
+      window.Width = configure->width;
+      window.Height = configure->height;
+      form->SetBounds(form->Left(), form->Top(), configure->width, configure->height);
+      Paint(*form, window);
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      TForm* form = FormOf(message->window);
+      if (message->type != x_->Protocols || message->data.data32[0] != x_->DeleteWindow) break;
+      if (HearsInput(form)) Application->PostMessage(form->Handle(), WM_CLOSE, 0, 0);
+      break;
+    }
+    case XCB_BUTTON_PRESS: {
+      auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+      TForm* form = FormOf(press->event);
+      if (!HearsInput(form) || (press->detail != 1 && press->detail != 3)) break;
+      int x = press->event_x, y = press->event_y;
+      TControl* control = ControlAt(*form, x, y);
+      if (!control->Enabled()) break;
+      auto* windowed = As<TWinControl>(control);
+      // The press goes to a control that stays alive; a plain one is held through its windowed parent.
+      TWinControl* holder = windowed ? windowed : control->Parent();
+      if (windowed && windowed->TabStop && windowed->CanFocus()) FocusControl(*windowed);
+      if (!FindControl(holder->Handle())) break;
+      pressed_ = holder->Handle();
+      pressedControl_ = control;
+      uintptr_t shift = ShiftOf(press->state).Bits();
+      Deliver(control, press->detail == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, shift, MakeLParam(x, y));
+      break;
+    }
+    case XCB_BUTTON_RELEASE: {
+      auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
+      if (!pressed_ || (release->detail != 1 && release->detail != 3)) break;
+      TWinControl* holder = FindControl(pressed_);
+      TControl* control = pressedControl_;
+      pressed_ = 0;
+      pressedControl_ = nullptr;
+      if (!holder || (control != holder && !holder->ContainsControl(control))) break;
+      TPoint origin = control->ClientToScreen(TPoint{0, 0});
+      TForm* form = GetParentForm(control);
+      TPoint formOrigin = form ? form->ClientToScreen(TPoint{0, 0}) : origin;
+      int x = release->event_x - (origin.X - formOrigin.X);
+      int y = release->event_y - (origin.Y - formOrigin.Y);
+      uintptr_t shift = ShiftOf(release->state).Bits();
+      Deliver(control, release->detail == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, shift, MakeLParam(x, y));
+      break;
+    }
+    case XCB_KEY_PRESS: {
+      auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+      TForm* form = FormOf(key->event);
+      if (!HearsInput(form)) break;
+      TShiftState shift = ShiftOf(key->state);
+      uint16_t vk = VirtualKeyOf(KeysymOf(key->detail, shift.Contains(ssShift)));
+      if (!vk) break;
+      if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
+      PressKey(vk, shift - TShiftState{ssLeft, ssRight});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool TDisplay::RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    Application->ProcessMessages();
+    Sync();
+    if (done()) return true;
+    bool handled = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->Conn)) {
+      HandleEvent(event);
+      std::free(event);
+      handled = true;
+    }
+    if (xcb_connection_has_error(x_->Conn)) throw Exception("The display connection was lost");
+    if (handled) {
+      // What the input changed shows at once.
+      Application->ProcessMessages();
+      Sync();
+      for (auto& [handle, window] : windows_) {
+        if (auto* form = As<TForm>(FindControl(handle)); form && window.Mapped) Paint(*form, window);
+      }
+      continue;
+    }
+    int wait = 100;
+    if (timeoutMs >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return done();
+      wait = static_cast<int>(std::min<long long>(left, wait));
+    }
+    pollfd fd{xcb_get_file_descriptor(x_->Conn), POLLIN, 0};
+    poll(&fd, 1, wait);
+  }
+}
+
+void TDisplayUIDriver::RunModal(TForm& form) {
+  TForm* owner = display_.ModalForm();
+  display_.SetModalForm(&form);
+  HWND handle = form.Handle();
+  try {
+    display_.RunUntil([&] {
+      auto* alive = As<TForm>(FindControl(handle));
+      return !alive || !alive->Visible() || alive->ModalResult() != mrNone;
+    });
+  } catch (...) {
+    display_.SetModalForm(owner);
+    throw;
+  }
+  display_.SetModalForm(owner);
+}
+
+int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) {
+  return dialogs_ ? dialogs_->MessageDialog(request) : default_.MessageDialog(request);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Forms on a real screen: an X server reached through xcb. Every visible form
+// gets a top-level window with its caption, position and size, painted by the
+// same cairo painting a form's PNG uses. Mouse buttons and keys become the
+// toolkit's own messages on the control under the pointer or with the focus.
+// Nothing here runs unless a display is asked for.
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "platform/runtime/Strings.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/UIDriver.h"
+
+class TForm;
+class TControl;
+
+class TDisplay {
+ public:
+  // Connects to the X server named (empty: $DISPLAY); raises Exception when it cannot.
+  explicit TDisplay(const AnsiString& name = AnsiString());
+  ~TDisplay();
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+
+  // Gives each visible form its window, takes the windows of hidden or freed
+  // forms away and repaints what changed.
+  void Sync();
+  // Runs posted messages and X events until done answers true, or until
+  // timeoutMs passed (negative: no limit); answers done().
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = -1);
+  // The X window of the form once it is mapped and painted; 0 before.
+  uint32_t WindowOf(const TForm& form) const;
+  // While set, only this form (and forms shown over it) hear the mouse and
+  // keys; null lets every form hear them again.
+  void SetModalForm(TForm* form) { modal_ = form; }
+  TForm* ModalForm() const { return modal_; }
+
+ private:
+  struct TWindow {
+    uint32_t Id = 0;
+    int Width = 0, Height = 0;
+    AnsiString Caption;
+    bool Mapped = false;
+    bool Painted = false;
+  };
+  void CreateWindow(TForm& form, TWindow& window);
+  void Paint(TForm& form, TWindow& window);
+  void HandleEvent(void* event);
+  TForm* FormOf(uint32_t window) const;
+  bool HearsInput(TForm* form) const;
+  void LoadKeyboard();
+  uint32_t KeysymOf(uint8_t keycode, bool shifted) const;
+
+  struct TConnection;
+  TConnection* x_;
+  std::map<HWND, TWindow> windows_;  // by the form's handle, so a freed form is noticed
+  HWND pressed_ = 0;                 // the windowed control a button went down on
+  TControl* pressedControl_ = nullptr;
+  TForm* modal_ = nullptr;
+};
+
+// Runs every modal form as a window of the display until it has a modal
+// result or is closed; message dialogs are answered by dialogs (the default
+// driver when null), which stays owned by the caller.
+class TDisplayUIDriver : public TUIDriver {
+ public:
+  explicit TDisplayUIDriver(TDisplay& display, TUIDriver* dialogs = nullptr) : display_(display), dialogs_(dialogs) {}
+  void RunModal(TForm& form) override;
+  int MessageDialog(const TDialogRequest& request) override;
+
+ private:
+  TDisplay& display_;
+  TUIDriver* dialogs_;
+  TDefaultUIDriver default_;
+};

@@ -1,0 +1,285 @@
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
+#include "platform/toolkit/Display.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/ScriptedInput.h"
+#include "platform/toolkit/StdCtrls.h"
+
+extern char** environ;
+
+namespace {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of the test's own, on a display number it picks itself.
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"Xvfb", "xdotool", "import"}) {
+      if (!OnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    std::string fd = std::to_string(pipeFds[1]);
+    server_ = fork();
+    ASSERT_GE(server_, 0);
+    if (server_ == 0) {
+      // The server ends with the test program, even one that crashed.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(pipeFds[0]);
+      int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    // Xvfb writes its display number once it accepts clients; an end of file means it failed.
+    std::string number;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipeFds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    name_ = ":" + number;
+    display_ = std::make_unique<TDisplay>(AnsiString(name_));
+  }
+
+  void TearDown() override {
+    display_.reset();
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      Wait(server_);
+    }
+  }
+
+  // Runs the display's loop while a helper program works on its windows.
+  int RunWhile(const std::vector<std::string>& command) {
+    std::vector<std::string> full{command[0], "-display", name_};
+    if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
+    if (command[0] == "xdotool")
+      full.insert(full.end(), command.begin(), command.end());
+    else
+      full.insert(full.end(), command.begin() + 1, command.end());
+    pid_t pid = Spawn(full);
+    if (pid < 0) return -1;
+    int status = -1;
+    display_->RunUntil(
+        [&] {
+          int raw = 0;
+          pid_t done = waitpid(pid, &raw, WNOHANG);
+          if (done == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+          return done == pid;
+        },
+        20000);
+    return status;
+  }
+
+  pid_t server_ = -1;
+  std::string name_;
+  std::unique_ptr<TDisplay> display_;
+};
+
+cairo_surface_t* LoadPng(const std::string& file) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+  return row[x] & 0xffffff;
+}
+
+struct TClickCounter {
+  int Clicks = 0;
+  TCloseAction Action = caNone;
+  void ButtonClick(TObject*) { ++Clicks; }
+  void FormClose(TObject*, TCloseAction& action) { Action = action; }
+};
+
+// A small form shows as a window with the pixels of its PNG; a click on its
+// button runs OnClick, typed keys reach its edit, and the close button of
+// the window closes the form through OnClose.
+TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
+  TClickCounter counter;
+  TForm* form = New<TForm>(nullptr);
+  form->SetCaption(ConvertCodePage("工单打印", CP_UTF8, CP_ACP));
+  form->SetBounds(20, 30, 240, 120);
+  form->OnClose = TCloseEvent::Bind<&TClickCounter::FormClose>(&counter);
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(8, 8, 120, 21);
+  edit->TabStop = true;
+  auto* button = New<TButton>(form);
+  button->SetParent(form);
+  button->SetBounds(150, 80, 75, 25);
+  button->SetCaption("OK");
+  button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&counter);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+
+  std::string folder = GetTempFolder();
+  std::string shot = folder + "display-shot.png";
+  std::string picture = folder + "display-form.png";
+  ASSERT_TRUE(PaintToPNG(*form, ConvertCodePage(picture, CP_UTF8, CP_ACP)));
+  ASSERT_EQ(RunWhile({"import", "-window", window, shot}), 0);
+  cairo_surface_t* screen = LoadPng(shot);
+  cairo_surface_t* image = LoadPng(picture);
+  ASSERT_TRUE(screen && image);
+  ASSERT_EQ(cairo_image_surface_get_width(screen), 240);
+  ASSERT_EQ(cairo_image_surface_get_height(screen), 120);
+  // The PNG frames the client area with a border and a caption bar; the
+  // window manager draws those on a screen, so the client areas are compared.
+  int inset = (cairo_image_surface_get_width(image) - 240) / 2;
+  int top = cairo_image_surface_get_height(image) - 120 - inset;
+  // Tolerance: no channel of any pixel differs by more than 2.
+  int differing = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(screen);
+  cairo_surface_destroy(image);
+  EXPECT_EQ(differing, 0);
+
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "180", "92", "click", "1"}), 0);
+  ASSERT_TRUE(display_->RunUntil([&] { return counter.Clicks > 0; }, 10000));
+  EXPECT_EQ(counter.Clicks, 1);
+
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "18", "click", "1", "type", "a5"}), 0);
+  ASSERT_TRUE(display_->RunUntil([&] { return edit->Text() == "a5"; }, 10000)) << edit->Text();
+
+  // The window manager's close button sends WM_DELETE_WINDOW.
+  xcb_connection_t* user = xcb_connect(name_.c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(user));
+  auto atom = [&](const char* atomName) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        user, xcb_intern_atom(user, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName), nullptr);
+    xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+  };
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = display_->WindowOf(*form);
+  close.type = atom("WM_PROTOCOLS");
+  close.data.data32[0] = atom("WM_DELETE_WINDOW");
+  xcb_send_event(user, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+  xcb_flush(user);
+  EXPECT_TRUE(display_->RunUntil([&] { return !form->Visible(); }, 10000));
+  EXPECT_EQ(counter.Action, caHide);
+  EXPECT_EQ(display_->WindowOf(*form), 0u);
+  xcb_disconnect(user);
+  form->Free();
+}
+
+// While a modal form runs as a window, a click on its owner's button does
+// nothing; Esc presses the modal form's Cancel button, which ends it, and
+// the focus goes back to the owner's control that had it.
+TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
+  TDisplayUIDriver driver(*display_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  TClickCounter owner;
+  TForm* form = New<TForm>(nullptr);
+  form->SetCaption("Owner");
+  form->SetBounds(0, 0, 240, 120);
+  auto* button = New<TButton>(form);
+  button->SetParent(form);
+  button->SetBounds(150, 80, 75, 25);
+  button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&owner);
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(8, 8, 120, 21);
+  form->Show();
+  FocusControl(*edit);
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+
+  TForm* dialog = New<TForm>(nullptr);
+  dialog->SetCaption("Modal");
+  dialog->SetBounds(300, 0, 200, 100);
+  auto* cancel = New<TButton>(dialog);
+  cancel->SetParent(dialog);
+  cancel->SetBounds(110, 60, 75, 25);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  // The user waits for the dialog, clicks the owner's button, then presses Esc over the dialog.
+  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
+                      "xdotool",   "search",
+                      "--sync",    "--onlyvisible",
+                      "--name",    "^Modal$",
+                      "mousemove", "--window",
+                      window,      "180",
+                      "92",        "click",
+                      "1",         "mousemove",
+                      "--window",  "%1",
+                      "20",        "20",
+                      "key",       "Escape"});
+  ASSERT_GT(user, 0);
+  TModalResult result = dialog->ShowModal();
+  EXPECT_EQ(Wait(user), 0);
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(owner.Clicks, 0);
+  EXPECT_EQ(Screen->ActiveForm(), form);
+  EXPECT_EQ(Screen->ActiveControl(), edit);  // the focus is back where it was
+  SetUIDriver(previous);
+  dialog->Free();
+  form->Free();
+}
+
+}  // namespace

@@ -18,12 +18,9 @@ struct TLetterDialog {
 };
 
 const TLetterDialog LetterDialogs[] = {
-    {'C', mtWarning, TMsgDlgButtons{mbOK, mbCancel}},
-    {'D', mtWarning, TMsgDlgButtons{mbYes, mbNo, mbCancel}},
-    {'W', mtWarning, TMsgDlgButtons{mbOK, mbCancel}},
-    {'E', mtError, TMsgDlgButtons{mbOK}},
-    {'I', mtInformation, TMsgDlgButtons{mbOK}},
-    {'Q', mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}},
+    {'C', mtWarning, TMsgDlgButtons{mbOK, mbCancel}}, {'D', mtWarning, TMsgDlgButtons{mbYes, mbNo, mbCancel}},
+    {'W', mtWarning, TMsgDlgButtons{mbOK, mbCancel}}, {'E', mtError, TMsgDlgButtons{mbOK}},
+    {'I', mtInformation, TMsgDlgButtons{mbOK}},       {'Q', mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}},
 };
 
 TLetterDialog DialogOf(const AnsiString& msgType) {
@@ -33,7 +30,7 @@ TLetterDialog DialogOf(const AnsiString& msgType) {
   return {letter, mtCustom, TMsgDlgButtons{mbOK}};
 }
 
-const char* const ButtonNames[] = {"Yes",   "No",     "OK",  "Cancel",  "Abort",   "Retry",
+const char* const ButtonNames[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
                                    "Ignore", "All", "NoToAll", "YesToAll", "Help"};
 
 // The arguments after the id, cut at ";"; what lies beyond the tenth stays in it.

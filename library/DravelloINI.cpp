@@ -186,7 +186,6 @@ TDravelloIniC::TDravelloIniC() {
   ResolveFolders(DLLFolders, ClientPath, "C_PKG\\");
 }
 
-
 TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}})) {
   if (!LocateProfile(*this, ServerPath, "ServerPath", "DravelloS.ini")) return;
 
@@ -232,6 +231,5 @@ TDravelloIniS::TDravelloIniS() : DBSettings(Variant::CreateArray({{0, 3}, {0, 7}
   DBKind = SameText(dbType, "ORACLE") ? 1 : SameText(dbType, "DB2") ? 2 : 0;
   ResolveFolders(DLLFolders, ServerPath, "S_PKG\\");
 }
-
 
 void TDravelloIniS::GetDLLPath(TStrings* list) const { list->Assign(DLLFolders); }

@@ -48,7 +48,7 @@ class TDravelloIniC : public TDravelloIni {
  public:
   TDravelloIniC();
 
-  AnsiString ClientPath;     // with a trailing "\"; empty without key or value
+  AnsiString ClientPath;  // with a trailing "\"; empty without key or value
   // [0..1, 0..n-1]: [0, i] the host of server i, [1, i] its port; unassigned when none.
   Variant ServerList;
   AnsiString ErrorCode;  // "", "E;000015" (no registry key) or "E;000016" (no server)
@@ -74,7 +74,7 @@ class TDravelloIniS : public TDravelloIni {
   // interchange database; unread cells are unassigned.
   Variant DBSettings;
   AnsiString ErrorCode;  // "" or "E;000015"
-  int32_t DBKind = 0;  // 0 other, 1 Oracle, 2 DB2
+  int32_t DBKind = 0;    // 0 other, 1 Oracle, 2 DB2
   AnsiString SystemControlAddress;
   AnsiString OtherSystemControlAddress;
 };

@@ -24,7 +24,9 @@
 class TStrings;
 class TStringList;
 
-class LanguageControllerError : public Exception { using Exception::Exception; };
+class LanguageControllerError : public Exception {
+  using Exception::Exception;
+};
 
 // The component and the element that is applied to it.
 using TLoadComponentEvent = TEvent<void(TComponent* Component, const TXMLNode& Node)>;

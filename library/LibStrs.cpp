@@ -212,8 +212,8 @@ AnsiString NextWord(const AnsiString& text, size_t& pos) {
 
 // Words after which no alias of the table before them can come.
 bool EndsTableItem(const AnsiString& upperWord) {
-  static const char* const Keywords[] = {"LEFT", "RIGHT", "INNER", "FULL",  "CROSS",  "JOIN",
-                                         "WHERE", "ON",   "GROUP", "ORDER", "HAVING", "UNION"};
+  static const char* const Keywords[] = {"LEFT",  "RIGHT", "INNER", "FULL",  "CROSS",  "JOIN",
+                                         "WHERE", "ON",    "GROUP", "ORDER", "HAVING", "UNION"};
   return upperWord.empty() || upperWord.starts_with("WITH") ||
          std::any_of(std::begin(Keywords), std::end(Keywords), [&](const char* k) { return upperWord == k; });
 }
@@ -283,8 +283,8 @@ AnsiString SwapStr(const AnsiString& s, const AnsiString& oldText, const AnsiStr
     bool again = newText.size() < oldText.size();
     for (size_t at = FindText(result, oldText); at != NotFound;) {
       result.replace(at, oldText.size(), newText);
-      size_t from = again ? CharStartAt(result, at + 1 > oldText.size() ? at + 1 - oldText.size() : 0)
-                          : at + newText.size();
+      size_t from =
+          again ? CharStartAt(result, at + 1 > oldText.size() ? at + 1 - oldText.size() : 0) : at + newText.size();
       at = FindText(result, oldText, from);
     }
   }
@@ -338,8 +338,8 @@ WideString BLVariantToWideString(const AnsiString& name, const Variant& v) {
 
 AnsiString GetCHTButtonCaption(const AnsiString& s) {
   static const std::pair<const char*, const char*> Captions[] = {
-      {"Yes", "是(&Y)"},      {"No", "否(&N)"},         {"OK", "确定"},           {"Cancel", "取消"},
-      {"Abort", "中断(&A)"},  {"Retry", "重试(&R)"},    {"Ignore", "忽略(&I)"},   {"All", "全部(&A)"},
+      {"Yes", "是(&Y)"},       {"No", "否(&N)"},         {"OK", "确定"},         {"Cancel", "取消"},
+      {"Abort", "中断(&A)"},   {"Retry", "重试(&R)"},    {"Ignore", "忽略(&I)"}, {"All", "全部(&A)"},
       {"NoToAll", "全否(&o)"}, {"YesToAll", "全是(&A)"}, {"Help", "帮助(&H)"},
   };
   for (const auto& [button, caption] : Captions)
@@ -377,12 +377,18 @@ AnsiString DateToString(TDateTime date, int kind, const AnsiString& sep) {
   DecodeDate(date, year, month, day);
   AnsiString s = FirstChar(sep);
   switch (kind) {
-    case 1: return Format("%.4d%s%.2d%s%.2d", {year, s, month, s, day});
-    case 2: return Format("%.2d%s%.2d%s%.4d", {month, s, day, s, year});
-    case 3: return Format("%.2d%s%.2d%s%.4d", {day, s, month, s, year});
-    case 4: return Format("%.2d%s%.2d%s%.2d", {year - 1911, s, month, s, day});
-    case 5: return Format("%.3d%s%.2d%s%.2d", {year - 1911, s, month, s, day});
-    default: return {};
+    case 1:
+      return Format("%.4d%s%.2d%s%.2d", {year, s, month, s, day});
+    case 2:
+      return Format("%.2d%s%.2d%s%.4d", {month, s, day, s, year});
+    case 3:
+      return Format("%.2d%s%.2d%s%.4d", {day, s, month, s, year});
+    case 4:
+      return Format("%.2d%s%.2d%s%.2d", {year - 1911, s, month, s, day});
+    case 5:
+      return Format("%.3d%s%.2d%s%.2d", {year - 1911, s, month, s, day});
+    default:
+      return {};
   }
 }
 
@@ -392,12 +398,17 @@ AnsiString MonthToString(TDateTime date, int kind, const AnsiString& sep) {
   DecodeDate(date, year, month, day);
   AnsiString s = FirstChar(sep);
   switch (kind) {
-    case 1: return Format("%.4d%s%.2d", {year, s, month});
+    case 1:
+      return Format("%.4d%s%.2d", {year, s, month});
     case 2:
-    case 3: return Format("%.2d%s%.4d", {month, s, year});
-    case 4: return Format("%.2d%s%.2d", {year - 1911, s, month});
-    case 5: return Format("%.3d%s%.2d", {year - 1911, s, month});
-    default: return {};
+    case 3:
+      return Format("%.2d%s%.4d", {month, s, year});
+    case 4:
+      return Format("%.2d%s%.2d", {year - 1911, s, month});
+    case 5:
+      return Format("%.3d%s%.2d", {year - 1911, s, month});
+    default:
+      return {};
   }
 }
 
@@ -413,11 +424,10 @@ TDateTime TransDateIn(const AnsiString& s) {
 
 bool CheckDate(const AnsiString& s) {
   if (s.empty()) return true;
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   TDateTime value;
-  return TryEncodeDate(DigitsValue(s, 0, 4), DigitsValue(s, 4, 2), DigitsValue(s, 6, 2), value) &&
-         s >= "17530101" && s <= "99991231";
+  return TryEncodeDate(DigitsValue(s, 0, 4), DigitsValue(s, 4, 2), DigitsValue(s, 6, 2), value) && s >= "17530101" &&
+         s <= "99991231";
 }
 
 AnsiString DateAdd(const Variant& v, const AnsiString& unit, int count) {
@@ -463,8 +473,8 @@ AnsiString QxDayOfWeek(const AnsiString& dateText, int kind) {
   return kind <= 3 ? English[day] : Chinese[day];
 }
 
-AnsiString UpdateDate(const AnsiString& base, const AnsiString& count, const AnsiString& unit,
-                      const AnsiString& kind, const AnsiString& days) {
+AnsiString UpdateDate(const AnsiString& base, const AnsiString& count, const AnsiString& unit, const AnsiString& kind,
+                      const AnsiString& days) {
   if (base.size() < 7) return DateAdd(Variant(base + "01"), "M", StrToInt(count)).substr(0, 6);
   if (unit != "0") {
     AnsiString moved = DateAdd(Variant(base), "M", StrToInt(count));
@@ -498,8 +508,12 @@ AnsiString SPSQLStr(AnsiString& where, const AnsiString& field, const Variant& v
   const Variant& v = value.Deref();
   AnsiString condition;
   switch (ConditionKind(v)) {
-    case 0: condition = RangeCondition(field, ElementText(v, 1), ElementText(v, 2)); break;
-    case 1: condition = ListCondition(field, v); break;
+    case 0:
+      condition = RangeCondition(field, ElementText(v, 1), ElementText(v, 2));
+      break;
+    case 1:
+      condition = ListCondition(field, v);
+      break;
     default:
       condition = v.IsArray() ? RangeCondition(field, ElementText(v, 0), ElementText(v, 1))
                               : RangeCondition(field, ValueText(v), {});

@@ -95,8 +95,8 @@ int DaysInMonth(int year, int month);  // 0 for a month outside 1 to 12
 AnsiString QxDayOfWeek(const AnsiString& dateText, int kind);
 // The relative date of a date rule. Count, Kind and Days are decimal texts;
 // one that is not a number raises EConvertError.
-AnsiString UpdateDate(const AnsiString& base, const AnsiString& count, const AnsiString& unit,
-                      const AnsiString& kind, const AnsiString& days);
+AnsiString UpdateDate(const AnsiString& base, const AnsiString& count, const AnsiString& unit, const AnsiString& kind,
+                      const AnsiString& days);
 // The Sunday (Kind "1") or Saturday of the week Count weeks from Base.
 AnsiString WeekBoundary(const AnsiString& base, const AnsiString& count, const AnsiString& kind);
 

@@ -45,8 +45,7 @@ HWND TDLLZRCtrller::GetHandle() { return OptionForm ? OptionForm->Handle() : 0; 
 
 int32_t TDLLZRCtrller::Initialize(const Variant& params) {
   if (!OptionForm) {
-    if (!frmZRBaseOptClass)
-      throw Exception("QXR DLL Internal Error :\rNot Assign \"frmZRBaseOptClass\" varible");
+    if (!frmZRBaseOptClass) throw Exception("QXR DLL Internal Error :\rNot Assign \"frmZRBaseOptClass\" varible");
     OptionForm = static_cast<TfrmZRBaseOpt*>(frmZRBaseOptClass->Create(nullptr));
     OptionForm->SetModulePath(OwnModulePath());
     OptionForm->HostApp = HostApp;

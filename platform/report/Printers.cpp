@@ -60,8 +60,9 @@ void TPrinter::PrintDocument(const AnsiString& pdf, int copies) {
   if (temp.empty() || !WriteFileBytes(temp, pdf)) throw EPrinter("Cannot write the print job for " + destination);
   cups_option_t* options = nullptr;
   int optionCount = cupsAddOption("copies", std::to_string(std::max(1, copies)).c_str(), 0, &options);
-  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, destination.c_str(), MapPath(temp).c_str(),
-                                 Title.empty() ? "report" : WideToUtf8(AnsiToWide(Title)).c_str(), optionCount, options);
+  const int job =
+      cupsPrintFile2(CUPS_HTTP_DEFAULT, destination.c_str(), MapPath(temp).c_str(),
+                     Title.empty() ? "report" : WideToUtf8(AnsiToWide(Title)).c_str(), optionCount, options);
   cupsFreeOptions(optionCount, options);
   DeleteFile(temp);
   if (job == 0) throw EPrinter("Printer " + destination + " refused the job: " + cupsLastErrorString());

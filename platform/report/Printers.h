@@ -10,7 +10,9 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Strings.h"
 
-class EPrinter : public Exception { using Exception::Exception; };
+class EPrinter : public Exception {
+  using Exception::Exception;
+};
 
 class TPrinter {
  public:

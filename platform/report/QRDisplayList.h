@@ -42,7 +42,7 @@ struct TQRCommand {
   // Text: narrow text in the machine's code page, placed by DT_ flags in the box.
   AnsiString Text;
   AnsiString FontName;
-  double FontSize = 9;  // points
+  double FontSize = 9;     // points
   uint32_t FontStyle = 0;  // TFontStyles bits
   uint32_t TextFlags = 0;
   TQRSurfaceRef Image;
@@ -59,8 +59,8 @@ class TQRPage {
   void FrameRect(double x, double y, double w, double h, TColor color, double lineWidth);
   void Line(double x1, double y1, double x2, double y2, TColor color, double lineWidth);
   void Ellipse(double x, double y, double w, double h, TColor color, double lineWidth);
-  void Text(double x, double y, double w, double h, const AnsiString& text, const AnsiString& fontName,
-            double fontSize, uint32_t fontStyle, TColor color, uint32_t flags);
+  void Text(double x, double y, double w, double h, const AnsiString& text, const AnsiString& fontName, double fontSize,
+            uint32_t fontStyle, TColor color, uint32_t flags);
   // Copies the pixels of surface, scaled into the box.
   void Image(double x, double y, double w, double h, cairo_surface_t* surface);
 };

@@ -115,7 +115,8 @@ class TParser {
     Skip();
     const size_t n = std::char_traits<char>::length(word);
     if (pos_ + n > text_.size() || !SameText(text_.substr(pos_, n), word)) return false;
-    if (pos_ + n < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_ + n])) || text_[pos_ + n] == '_'))
+    if (pos_ + n < text_.size() &&
+        (std::isalnum(static_cast<unsigned char>(text_[pos_ + n])) || text_[pos_ + n] == '_'))
       return false;
     pos_ += n;
     return true;
@@ -209,7 +210,8 @@ class TParser {
   TNodePtr Number() {
     const size_t start = pos_;
     bool dot = false;
-    while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || (text_[pos_] == '.' && !dot))) {
+    while (pos_ < text_.size() &&
+           (std::isdigit(static_cast<unsigned char>(text_[pos_])) || (text_[pos_] == '.' && !dot))) {
       dot = dot || text_[pos_] == '.';
       ++pos_;
     }

@@ -15,7 +15,9 @@
 class TDataSet;
 class TQuickRep;
 
-class EQRExpressionError : public Exception { using Exception::Exception; };
+class EQRExpressionError : public Exception {
+  using Exception::Exception;
+};
 
 enum TQREvResultType { resInt, resDouble, resString, resBool, resError };
 

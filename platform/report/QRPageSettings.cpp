@@ -40,7 +40,7 @@ void TQRPageSettings::SetPaperSize(TQRPaperSize value) {
     TQRPaperSize Size;
     double Width, Length;
   };
-  static constexpr TSize2 sizes[] = {{A4, 2100, 2970}, {A5, 1480, 2100}, {B5, 1820, 2570},
+  static constexpr TSize2 sizes[] = {{A4, 2100, 2970},     {A5, 1480, 2100},    {B5, 1820, 2570},
                                      {Letter, 2159, 2794}, {Legal, 2159, 3556}, {A3, 2970, 4200}};
   for (const TSize2& s : sizes)
     if (s.Size == value) {

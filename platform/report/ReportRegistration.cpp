@@ -5,9 +5,9 @@
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QRPageSettings.h"
 #include "platform/report/QRPreview.h"
-#include "platform/report/QuickRep.h"
 #include "platform/report/QXQRBarcode.h"
 #include "platform/report/QXQRCtrls.h"
+#include "platform/report/QuickRep.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
@@ -25,8 +25,8 @@ void RegisterTypes() {
   RegisterEnumType<TQRUnit>("TQRUnit", {"MM", "Inches", "Pixels", "Characters", "Native"});
   RegisterEnumType<TQRSysDataType>("TQRSysDataType", {"qrsTime", "qrsDate", "qrsDateTime", "qrsPageNumber",
                                                       "qrsReportTitle", "qrsDetailNo", "qrsDetailCount"});
-  RegisterEnumType<TQRShapeType>("TQRShapeType", {"qrsRectangle", "qrsCircle", "qrsVertLine", "qrsHorLine",
-                                                  "qrsTopAndBottom", "qrsRightAndLeft"});
+  RegisterEnumType<TQRShapeType>(
+      "TQRShapeType", {"qrsRectangle", "qrsCircle", "qrsVertLine", "qrsHorLine", "qrsTopAndBottom", "qrsRightAndLeft"});
   RegisterMethodType<TQRLabelOnPrintEvent>("TQRLabelOnPrintEvent");
   RegisterMethodType<TQRBandBeforePrintEvent>("TQRBandBeforePrintEvent");
   RegisterMethodType<TQRBandAfterPrintEvent>("TQRBandAfterPrintEvent");

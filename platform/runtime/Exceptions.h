@@ -20,15 +20,37 @@ class EAbort : public Exception {
 };
 [[noreturn]] void Abort();
 
-class EAbstractError : public Exception { using Exception::Exception; };
-class EConvertError : public Exception { using Exception::Exception; };
-class EInOutError : public Exception { using Exception::Exception; };
-class EClassNotFound : public Exception { using Exception::Exception; };
-class EListError : public Exception { using Exception::Exception; };
-class EVariantError : public Exception { using Exception::Exception; };
-class EVariantTypeCastError : public EVariantError { using EVariantError::EVariantError; };
-class EVariantInvalidOpError : public EVariantError { using EVariantError::EVariantError; };
-class EVariantBadIndexError : public EVariantError { using EVariantError::EVariantError; };
+class EAbstractError : public Exception {
+  using Exception::Exception;
+};
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+class EInOutError : public Exception {
+  using Exception::Exception;
+};
+class EClassNotFound : public Exception {
+  using Exception::Exception;
+};
+class EListError : public Exception {
+  using Exception::Exception;
+};
+class EVariantError : public Exception {
+  using Exception::Exception;
+};
+class EVariantTypeCastError : public EVariantError {
+  using EVariantError::EVariantError;
+};
+class EVariantInvalidOpError : public EVariantError {
+  using EVariantError::EVariantError;
+};
+class EVariantBadIndexError : public EVariantError {
+  using EVariantError::EVariantError;
+};
 // Failures of late-bound calls: a missing member, a refused call.
-class EOleError : public Exception { using Exception::Exception; };
-class EOleSysError : public EOleError { using EOleError::EOleError; };
+class EOleError : public Exception {
+  using Exception::Exception;
+};
+class EOleSysError : public EOleError {
+  using EOleError::EOleError;
+};

@@ -35,7 +35,9 @@ class TObject {
   AnsiString ClassName() const { return ClassType()->Name; }
   bool InheritsFrom(TClass other) const { return ClassType()->InheritsFrom(other); }
   template <class T>
-  bool Is() const { return InheritsFrom(T::StaticClass()); }
+  bool Is() const {
+    return InheritsFrom(T::StaticClass());
+  }
 
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
@@ -87,21 +89,20 @@ constexpr TObject* (*ConstructorOf())(TComponent*) {
 }  // namespace objectmodel
 
 // Inside a class body: declares its class information.
-#define KR_CLASS(Self, ParentClass)                                   \
- public:                                                              \
-  static TClass StaticClass();                                        \
-  TClass ClassType() const override { return Self::StaticClass(); }   \
-  using inherited = ParentClass;                                      \
-                                                                      \
+#define KR_CLASS(Self, ParentClass)                                 \
+ public:                                                            \
+  static TClass StaticClass();                                      \
+  TClass ClassType() const override { return Self::StaticClass(); } \
+  using inherited = ParentClass;                                    \
+                                                                    \
  private:
 
 // In one source file: defines the class information of a class declared
 // with KR_CLASS.
-#define KR_IMPLEMENT_CLASS(Self)                                                     \
-  TClass Self::StaticClass() {                                                       \
-    static const TClassInfo Info{#Self, Self::inherited::StaticClass(),              \
-                                 objectmodel::ConstructorOf<Self>()};                \
-    return &Info;                                                                    \
+#define KR_IMPLEMENT_CLASS(Self)                                                                             \
+  TClass Self::StaticClass() {                                                                               \
+    static const TClassInfo Info{#Self, Self::inherited::StaticClass(), objectmodel::ConstructorOf<Self>()}; \
+    return &Info;                                                                                            \
   }
 
 // The class registry by name, for class references read from resources and

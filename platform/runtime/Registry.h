@@ -23,7 +23,9 @@ constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
 constexpr HKEY HKEY_USERS = 0x80000003;
 constexpr HKEY HKEY_CURRENT_CONFIG = 0x80000005;
 
-class ERegistryException : public Exception { using Exception::Exception; };
+class ERegistryException : public Exception {
+  using Exception::Exception;
+};
 
 class TRegistry : public TObject {
   KR_CLASS(TRegistry, TObject)

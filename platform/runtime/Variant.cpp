@@ -35,20 +35,27 @@ bool IsIntegerKind(uint16_t type) {
 }
 
 bool IsElementKind(uint16_t type) {
-  return IsIntegerKind(type) || type == varSingle || type == varDouble || type == varCurrency ||
-         type == varDate || type == varOleStr || type == varDispatch || type == varError ||
-         type == varBoolean || type == varVariant || type == varString;
+  return IsIntegerKind(type) || type == varSingle || type == varDouble || type == varCurrency || type == varDate ||
+         type == varOleStr || type == varDispatch || type == varError || type == varBoolean || type == varVariant ||
+         type == varString;
 }
 
 bool FitsKind(int64_t value, uint16_t type) {
   switch (type) {
-    case varShortInt: return value >= INT8_MIN && value <= INT8_MAX;
-    case varByte: return value >= 0 && value <= UINT8_MAX;
-    case varSmallint: return value >= INT16_MIN && value <= INT16_MAX;
-    case varWord: return value >= 0 && value <= UINT16_MAX;
-    case varInteger: return value >= INT32_MIN && value <= INT32_MAX;
-    case varLongWord: return value >= 0 && value <= UINT32_MAX;
-    default: return true;
+    case varShortInt:
+      return value >= INT8_MIN && value <= INT8_MAX;
+    case varByte:
+      return value >= 0 && value <= UINT8_MAX;
+    case varSmallint:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    case varWord:
+      return value >= 0 && value <= UINT16_MAX;
+    case varInteger:
+      return value >= INT32_MIN && value <= INT32_MAX;
+    case varLongWord:
+      return value >= 0 && value <= UINT32_MAX;
+    default:
+      return true;
   }
 }
 
@@ -91,7 +98,8 @@ bool DateToStr(TDateTime value, AnsiString& text) {
   if (!(value > MinDate && value < MaxDate)) return false;
   int hour, minute, second, msec;
   DecodeTime(value, hour, minute, second, msec);
-  text = FormatDateTime(hour == 0 && minute == 0 && second == 0 ? "yyyy\"-\"mm\"-\"dd" : "yyyy\"-\"mm\"-\"dd hh\":\"nn\":\"ss", value);
+  text = FormatDateTime(
+      hour == 0 && minute == 0 && second == 0 ? "yyyy\"-\"mm\"-\"dd" : "yyyy\"-\"mm\"-\"dd hh\":\"nn\":\"ss", value);
   return true;
 }
 
@@ -110,8 +118,8 @@ bool StrToDate(const AnsiString& text, TDateTime& value) {
   if (!number(0, 4, year) || text[4] != '-' || !number(5, 2, month) || text[7] != '-' || !number(8, 2, day))
     return false;
   if (text.size() > 10) {
-    bool timeRead = text.size() >= 16 && text[10] == ' ' && number(11, 2, hour) && text[13] == ':' &&
-                    number(14, 2, minute);
+    bool timeRead =
+        text.size() >= 16 && text[10] == ' ' && number(11, 2, hour) && text[13] == ':' && number(14, 2, minute);
     if (!timeRead) return false;
     if (text.size() > 16 && (text.size() != 19 || text[16] != ':' || !number(17, 2, second))) return false;
   }
@@ -156,8 +164,7 @@ struct Variant::Heap {
     if (dims != Dims) throw EVariantBadIndexError(BadIndex);
     int64_t offset1 = static_cast<int64_t>(index1) - Low[0];
     int64_t offset2 = static_cast<int64_t>(index2) - Low[1];
-    if (offset1 < 0 || offset1 >= Count[0] || offset2 < 0 || offset2 >= Count[1])
-      throw EVariantBadIndexError(BadIndex);
+    if (offset1 < 0 || offset1 >= Count[0] || offset2 < 0 || offset2 >= Count[1]) throw EVariantBadIndexError(BadIndex);
     return Items[offset1 * Count[1] + offset2];
   }
 
@@ -186,8 +193,8 @@ struct Variant::Heap {
   static const WideString& Wide(const Variant& value) { return *static_cast<WideString*>(value.payload_.Pointer); }
 
   [[noreturn]] static void CastError(const Variant& value, uint16_t target) {
-    throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeName(value.VarType()) +
-                                ") into type (" + VarTypeName(static_cast<TVarType>(target)) + ")");
+    throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeName(value.VarType()) + ") into type (" +
+                                VarTypeName(static_cast<TVarType>(target)) + ")");
   }
 
   static AnsiString NarrowText(const Variant& value) {
@@ -239,14 +246,20 @@ struct Variant::Heap {
   static double ToDouble(const Variant& variant, uint16_t target) {
     const Variant& value = variant.Deref();
     switch (value.type_) {
-      case varEmpty: return 0;
-      case varBoolean: return value.payload_.Int64 ? -1 : 0;
-      case varSingle: return Single(value);
+      case varEmpty:
+        return 0;
+      case varBoolean:
+        return value.payload_.Int64 ? -1 : 0;
+      case varSingle:
+        return Single(value);
       case varDouble:
-      case varDate: return value.payload_.Double;
-      case varCurrency: return Currency{value.payload_.Int64}.ToDouble();
+      case varDate:
+        return value.payload_.Double;
+      case varCurrency:
+        return Currency{value.payload_.Int64}.ToDouble();
       case varString:
-      case varOleStr: return TextToDouble(value, target);
+      case varOleStr:
+        return TextToDouble(value, target);
       default:
         if (!IsIntegerKind(value.type_)) CastError(value, target);
         return static_cast<double>(value.payload_.Int64);
@@ -256,13 +269,19 @@ struct Variant::Heap {
   static AnsiString ToText(const Variant& variant, uint16_t target) {
     const Variant& value = variant.Deref();
     switch (value.type_) {
-      case varEmpty: return "";
-      case varBoolean: return value.payload_.Int64 ? "True" : "False";
-      case varSingle: return FloatToStr(Single(value));
-      case varDouble: return FloatToStr(value.payload_.Double);
-      case varCurrency: return CurrencyToStr(Currency{value.payload_.Int64});
+      case varEmpty:
+        return "";
+      case varBoolean:
+        return value.payload_.Int64 ? "True" : "False";
+      case varSingle:
+        return FloatToStr(Single(value));
+      case varDouble:
+        return FloatToStr(value.payload_.Double);
+      case varCurrency:
+        return CurrencyToStr(Currency{value.payload_.Int64});
       case varString:
-      case varOleStr: return NarrowText(value);
+      case varOleStr:
+        return NarrowText(value);
       case varDate: {
         AnsiString text;
         if (!DateToStr(value.payload_.Double, text)) CastError(value, target);
@@ -279,20 +298,31 @@ struct Variant::Heap {
     const Variant& value = variant.Deref();
     if (value.type_ == type) return value;
     switch (type) {
-      case varVariant: return value;
-      case varEmpty: return Variant();
-      case varNull: return Variant::Null();
-      case varSingle: return Variant::FromSingle(static_cast<float>(ToDouble(value, type)));
-      case varDouble: return Variant(ToDouble(value, type));
-      case varCurrency: return Variant(value.AsCurrency());
-      case varDate: return Variant::FromDate(value.AsDate());
-      case varOleStr: return Variant(value.AsWideString());
-      case varString: return Variant(value.AsString());
-      case varBoolean: return Variant(value.AsBoolean());
+      case varVariant:
+        return value;
+      case varEmpty:
+        return Variant();
+      case varNull:
+        return Variant::Null();
+      case varSingle:
+        return Variant::FromSingle(static_cast<float>(ToDouble(value, type)));
+      case varDouble:
+        return Variant(ToDouble(value, type));
+      case varCurrency:
+        return Variant(value.AsCurrency());
+      case varDate:
+        return Variant::FromDate(value.AsDate());
+      case varOleStr:
+        return Variant(value.AsWideString());
+      case varString:
+        return Variant(value.AsString());
+      case varBoolean:
+        return Variant(value.AsBoolean());
       case varDispatch:
         if (value.type_ != varEmpty) CastError(value, type);
         return Variant(static_cast<IDispatch*>(nullptr));
-      case varError: CastError(value, type);
+      case varError:
+        CastError(value, type);
       default:
         if (!IsIntegerKind(type)) throw EVariantInvalidOpError(InvalidOp);
         return Integer(type, ToInt64(value, type));
@@ -301,9 +331,12 @@ struct Variant::Heap {
 
   static Variant ZeroOf(uint16_t type) {
     switch (type) {
-      case varVariant: return Variant();
-      case varError: return Variant::FromError(0);
-      default: return Coerce(Variant(), type);
+      case varVariant:
+        return Variant();
+      case varError:
+        return Variant::FromError(0);
+      default:
+        return Coerce(Variant(), type);
     }
   }
 
@@ -366,9 +399,7 @@ Variant::Variant(double value) : type_(varDouble) { payload_.Double = value; }
 Variant::Variant(Currency value) : type_(varCurrency) { payload_.Int64 = value.Scaled; }
 Variant::Variant(const char* value) : type_(varString) { payload_.Pointer = new AnsiString(value ? value : ""); }
 Variant::Variant(const AnsiString& value) : type_(varString) { payload_.Pointer = new AnsiString(value); }
-Variant::Variant(const char16_t* value) : type_(varOleStr) {
-  payload_.Pointer = new WideString(value ? value : u"");
-}
+Variant::Variant(const char16_t* value) : type_(varOleStr) { payload_.Pointer = new WideString(value ? value : u""); }
 Variant::Variant(const WideString& value) : type_(varOleStr) { payload_.Pointer = new WideString(value); }
 Variant::Variant(AnsiString&& value) : type_(varString) { payload_.Pointer = new AnsiString(std::move(value)); }
 Variant::Variant(WideString&& value) : type_(varOleStr) { payload_.Pointer = new WideString(std::move(value)); }
@@ -622,25 +653,44 @@ AnsiString VarTypeName(TVarType type) {
   if (type & varByRef) return "ByRef " + VarTypeName(static_cast<TVarType>(type & ~varByRef));
   if (type & varArray) return "Array " + VarTypeName(static_cast<TVarType>(type & ~varArray));
   switch (type) {
-    case varEmpty: return "Empty";
-    case varNull: return "Null";
-    case varSmallint: return "Smallint";
-    case varInteger: return "Integer";
-    case varSingle: return "Single";
-    case varDouble: return "Double";
-    case varCurrency: return "Currency";
-    case varDate: return "Date";
-    case varOleStr: return "OleStr";
-    case varDispatch: return "Dispatch";
-    case varError: return "Error";
-    case varBoolean: return "Boolean";
-    case varVariant: return "Variant";
-    case varShortInt: return "ShortInt";
-    case varByte: return "Byte";
-    case varWord: return "Word";
-    case varLongWord: return "LongWord";
-    case varInt64: return "Int64";
-    case varString: return "String";
+    case varEmpty:
+      return "Empty";
+    case varNull:
+      return "Null";
+    case varSmallint:
+      return "Smallint";
+    case varInteger:
+      return "Integer";
+    case varSingle:
+      return "Single";
+    case varDouble:
+      return "Double";
+    case varCurrency:
+      return "Currency";
+    case varDate:
+      return "Date";
+    case varOleStr:
+      return "OleStr";
+    case varDispatch:
+      return "Dispatch";
+    case varError:
+      return "Error";
+    case varBoolean:
+      return "Boolean";
+    case varVariant:
+      return "Variant";
+    case varShortInt:
+      return "ShortInt";
+    case varByte:
+      return "Byte";
+    case varWord:
+      return "Word";
+    case varLongWord:
+      return "LongWord";
+    case varInt64:
+      return "Int64";
+    case varString:
+      return "String";
     default: {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "$%04X", static_cast<unsigned>(type));

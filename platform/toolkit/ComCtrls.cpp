@@ -948,7 +948,7 @@ int TTreeNode::AbsoluteIndex() const { return owner_ ? owner_->IndexOf(this) : -
 int TTreeNode::Count() const {
   if (!owner_) return 0;
   return static_cast<int>(std::count_if(owner_->nodes_.begin(), owner_->nodes_.end(),
-                                         [this](TTreeNode* node) { return node->parent_ == this; }));
+                                        [this](TTreeNode* node) { return node->parent_ == this; }));
 }
 
 TTreeNode* TTreeNode::Item(int index) const {
@@ -1230,7 +1230,8 @@ void RegisterComCtrlsClasses() {
   RegisterDefinedProperty(
       TTreeNodes::StaticClass(), "Nodes",
       TDefinedProperty{[](TObject* instance, const TFormValue& value) {
-                         if (value.Kind != TFormValueKind::List) throw EPropertyConvertError("A list of nodes expected");
+                         if (value.Kind != TFormValueKind::List)
+                           throw EPropertyConvertError("A list of nodes expected");
                          AnsiString text;
                          for (const TFormValue& item : value.Items) {
                            if (item.Kind != TFormValueKind::String)

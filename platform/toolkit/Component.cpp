@@ -65,8 +65,7 @@ void TComponent::ValidateRename(const TComponent* component, const AnsiString& n
 }
 
 TComponent* TComponent::Components(int index) const {
-  if (index < 0 || index >= ComponentCount())
-    throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
   return components_[static_cast<size_t>(index)];
 }
 

@@ -10,7 +10,9 @@
 #include "platform/runtime/Persistent.h"
 #include "platform/toolkit/Sets.h"
 
-class EComponentError : public Exception { using Exception::Exception; };
+class EComponentError : public Exception {
+  using Exception::Exception;
+};
 
 enum TComponentStateFlag { csLoading, csReading, csWriting, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateFlag>;
@@ -33,8 +35,8 @@ class TComponent : public TPersistent {
   int32_t Tag = 0;
 
   int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const;  // raises EListError outside 0 .. ComponentCount() - 1
-  int ComponentIndex() const;               // the place in the owner's list; -1 without owner
+  TComponent* Components(int index) const;                  // raises EListError outside 0 .. ComponentCount() - 1
+  int ComponentIndex() const;                               // the place in the owner's list; -1 without owner
   TComponent* FindComponent(const AnsiString& name) const;  // case-blind; null when none
   // Takes component over from its former owner, if any.
   void InsertComponent(TComponent* component);

@@ -7,8 +7,8 @@
 KR_IMPLEMENT_CLASS(TDBNavigator)
 
 namespace {
-const char* const DefaultHints[] = {"First record", "Prior record", "Next record", "Last record", "Insert record",
-                                    "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
+const char* const DefaultHints[] = {"First record",  "Prior record", "Next record", "Last record", "Insert record",
+                                    "Delete record", "Edit record",  "Post edit",   "Cancel edit", "Refresh data"};
 constexpr int ButtonCount = nbRefresh + 1;
 }  // namespace
 

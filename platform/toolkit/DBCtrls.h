@@ -24,7 +24,8 @@ class TDBNavigator : public TWinControl {
   // line leaves that button its own hint.
   TStrings* Hints() const;
   void SetHints(TStrings* value);
-  TButtonSet VisibleButtons = {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
+  TButtonSet VisibleButtons = {nbFirst,  nbPrior, nbNext, nbLast,   nbInsert,
+                               nbDelete, nbEdit,  nbPost, nbCancel, nbRefresh};
   bool Flat = false;
   bool ConfirmDelete = true;
   // The hint a button shows.

@@ -1,13 +1,12 @@
 #include "platform/toolkit/Forms.h"
 
-#include "platform/toolkit/Graphics.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Publish.h"
 #include "platform/toolkit/UIDriver.h"
 
@@ -454,12 +453,12 @@ AnsiString TApplication::ExeName() const {
 
 void RegisterFormsClasses() {
   RegisterEnumType<TWindowState>("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
-  RegisterEnumType<TFormBorderStyle>(
-      "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+  RegisterEnumType<TFormBorderStyle>("TFormBorderStyle",
+                                     {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
   RegisterEnumType<TFormStyle>("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
-  RegisterEnumType<TPosition>("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                            "poScreenCenter", "poDesktopCenter", "poMainFormCenter",
-                                            "poOwnerFormCenter"});
+  RegisterEnumType<TPosition>("TPosition",
+                              {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
   RegisterMethodType<TCloseEvent>("TCloseEvent");
   RegisterMethodType<TCloseQueryEvent>("TCloseQueryEvent");
   Publish<TForm>()

@@ -15,8 +15,7 @@ struct TMessage {
 };
 
 constexpr intptr_t MakeLParam(int low, int high) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) |
-                               static_cast<uint16_t>(low));
+  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) | static_cast<uint16_t>(low));
 }
 
 constexpr uint32_t WM_MOVE = 0x0003;  // LParam: MakeLParam(left, top)

@@ -105,39 +105,36 @@ class TPublisher {
   TPublisher() : class_(T::StaticClass()) { RegisterClass(class_); }
 
   template <class G, class S>
-    requires std::is_member_pointer_v<G> && std::is_member_function_pointer_v<S>
-  TPublisher& Property(const AnsiString& name, G getter, S setter) {
+  requires std::is_member_pointer_v<G> && std::is_member_function_pointer_v<S> TPublisher& Property(
+      const AnsiString& name, G getter, S setter) {
     return Add<ValueOf<G>>(name, getter, WriterOf<ValueOf<G>>(setter));
   }
   template <class G, class S, class D>
-    requires std::is_member_pointer_v<G> && std::is_member_function_pointer_v<S>
-  TPublisher& Property(const AnsiString& name, G getter, S setter, const D& defaultValue) {
+  requires std::is_member_pointer_v<G> && std::is_member_function_pointer_v<S> TPublisher& Property(
+      const AnsiString& name, G getter, S setter, const D& defaultValue) {
     Add<ValueOf<G>>(name, getter, WriterOf<ValueOf<G>>(setter));
     return SetDefault<ValueOf<G>>(defaultValue);
   }
   // A read-only property.
   template <class G>
-    requires std::is_member_function_pointer_v<G>
-  TPublisher& Property(const AnsiString& name, G getter) {
+  requires std::is_member_function_pointer_v<G> TPublisher& Property(const AnsiString& name, G getter) {
     return Add<ValueOf<G>>(name, getter, Writer());
   }
   // A property kept in a data member, read and written directly.
   template <class F>
-    requires std::is_member_object_pointer_v<F>
-  TPublisher& Property(const AnsiString& name, F field) {
+  requires std::is_member_object_pointer_v<F> TPublisher& Property(const AnsiString& name, F field) {
     return Add<ValueOf<F>>(name, field, FieldWriterOf<ValueOf<F>>(field));
   }
   template <class F, class D>
-    requires std::is_member_object_pointer_v<F>
-  TPublisher& Property(const AnsiString& name, F field, const D& defaultValue) {
+  requires std::is_member_object_pointer_v<F> TPublisher& Property(const AnsiString& name, F field,
+                                                                   const D& defaultValue) {
     Add<ValueOf<F>>(name, field, FieldWriterOf<ValueOf<F>>(field));
     return SetDefault<ValueOf<F>>(defaultValue);
   }
   // An event kept in a TEvent data member; its type must be registered
   // (RegisterMethodType), which names the signature.
   template <class F>
-    requires std::is_member_object_pointer_v<F>
-  TPublisher& Event(const AnsiString& name, F field) {
+  requires std::is_member_object_pointer_v<F> TPublisher& Event(const AnsiString& name, F field) {
     static_assert(publishing::IsEvent<ValueOf<F>>::value, "an event is a TEvent data member");
     return Property(name, field);
   }
@@ -171,8 +168,7 @@ class TPublisher {
 
   // A published component field that the form reader fills by name.
   template <class F>
-    requires std::is_member_object_pointer_v<F>
-  TPublisher& Field(const AnsiString& name, F field) {
+  requires std::is_member_object_pointer_v<F> TPublisher& Field(const AnsiString& name, F field) {
     using V = ValueOf<F>;
     static_assert(std::is_pointer_v<V>, "a published field holds an object");
     TFieldInfo info;

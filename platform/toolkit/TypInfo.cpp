@@ -244,8 +244,7 @@ const TTypeInfo* ClassTypeInfo(TClass classInfo) {
   std::lock_guard guard(registry.Lock);
   auto found = registry.ByClass.find(classInfo);
   if (found != registry.ByClass.end()) return found->second;
-  const TTypeInfo* added =
-      &registry.Types.emplace_back(TTypeInfo{tkClass, classInfo->Name, {}, nullptr, classInfo});
+  const TTypeInfo* added = &registry.Types.emplace_back(TTypeInfo{tkClass, classInfo->Name, {}, nullptr, classInfo});
   registry.ByClass.emplace(classInfo, added);
   return added;
 }

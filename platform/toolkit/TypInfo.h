@@ -17,8 +17,12 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Variant.h"
 
-class EPropertyError : public Exception { using Exception::Exception; };
-class EPropertyConvertError : public Exception { using Exception::Exception; };
+class EPropertyError : public Exception {
+  using Exception::Exception;
+};
+class EPropertyConvertError : public Exception {
+  using Exception::Exception;
+};
 
 enum TTypeKind : uint8_t {
   tkUnknown,

@@ -14,10 +14,17 @@ struct TButtonName {
 };
 
 constexpr TButtonName ButtonNames[] = {
-    {"Yes", mbYes, mrYes},       {"No", mbNo, mrNo},           {"OK", mbOK, mrOk},
-    {"Cancel", mbCancel, mrCancel}, {"Abort", mbAbort, mrAbort}, {"Retry", mbRetry, mrRetry},
-    {"Ignore", mbIgnore, mrIgnore}, {"All", mbAll, mrAll},       {"NoToAll", mbNoToAll, mrNoToAll},
-    {"YesToAll", mbYesToAll, mrYesToAll}, {"Help", mbHelp, mrNone},
+    {"Yes", mbYes, mrYes},
+    {"No", mbNo, mrNo},
+    {"OK", mbOK, mrOk},
+    {"Cancel", mbCancel, mrCancel},
+    {"Abort", mbAbort, mrAbort},
+    {"Retry", mbRetry, mrRetry},
+    {"Ignore", mbIgnore, mrIgnore},
+    {"All", mbAll, mrAll},
+    {"NoToAll", mbNoToAll, mrNoToAll},
+    {"YesToAll", mbYesToAll, mrYesToAll},
+    {"Help", mbHelp, mrNone},
 };
 
 bool ButtonByName(const AnsiString& name, TMsgDlgBtn& button) {
@@ -51,9 +58,7 @@ int ModalResultOf(TMsgDlgBtn button) {
 
 void TDefaultUIDriver::RunModal(TForm& form) { form.SetModalResult(mrCancel); }
 
-int TDefaultUIDriver::MessageDialog(const TDialogRequest& request) {
-  return ModalResultOf(DefaultButtonOf(request));
-}
+int TDefaultUIDriver::MessageDialog(const TDialogRequest& request) { return ModalResultOf(DefaultButtonOf(request)); }
 
 TScriptedUIDriver::TScriptedUIDriver(const AnsiString& script) {
   size_t start = 0;

@@ -22,7 +22,9 @@
 #include "platform/runtime/Strings.h"
 
 // A query that is not valid XPath, or a selection on the null node.
-class EXMLError : public EOleError { using EOleError::EOleError; };
+class EXMLError : public EOleError {
+  using EOleError::EOleError;
+};
 
 // The node types by the numbers the DOM gives them.
 enum TXMLNodeType {
@@ -39,11 +41,11 @@ enum TXMLNodeType {
 // Error codes of TXMLParseError; 0 is success.
 constexpr int32_t XML_E_FILE_NOT_FOUND = 1;
 constexpr int32_t XML_E_IO = 2;
-constexpr int32_t XML_E_SYNTAX = 3;           // malformed markup
-constexpr int32_t XML_E_NO_ROOT = 4;          // no document element
-constexpr int32_t XML_E_DTD_PROHIBITED = 5;   // a document type declaration
-constexpr int32_t XML_E_BAD_ENCODING = 6;     // a declared encoding we do not read
-constexpr int32_t XML_E_NOT_LOADED = 7;       // nothing was loaded yet
+constexpr int32_t XML_E_SYNTAX = 3;          // malformed markup
+constexpr int32_t XML_E_NO_ROOT = 4;         // no document element
+constexpr int32_t XML_E_DTD_PROHIBITED = 5;  // a document type declaration
+constexpr int32_t XML_E_BAD_ENCODING = 6;    // a declared encoding we do not read
+constexpr int32_t XML_E_NOT_LOADED = 7;      // nothing was loaded yet
 
 struct TXMLParseError {
   int32_t ErrorCode = XML_E_NOT_LOADED;

@@ -91,10 +91,12 @@ TEST_F(ShellReportTest, ADataErrorNamesTheServerItsPortAndTheReason) {
   const std::string arguments = std::string(PlainLayout) + "--set edtTA001=5101";
   const TRun inProcess = RunCommand(Shell("run", arguments));
   EXPECT_EQ(inProcess.ExitCode, 1) << inProcess.Output;
-  ExpectInOrder(inProcess.Output, {"读取资料失败！服务器：127.0.0.1 端口：211", "no such table", "command 5: -1 (failed)\n"});
+  ExpectInOrder(inProcess.Output,
+                {"读取资料失败！服务器：127.0.0.1 端口：211", "no such table", "command 5: -1 (failed)\n"});
   const TRun loopback = OverLoopback("run", arguments);
   EXPECT_EQ(loopback.ExitCode, 1) << loopback.Output;
-  ExpectInOrder(loopback.Output, {"读取资料失败！服务器：localhost 端口：", "no such table", "command 5: -1 (failed)\n"});
+  ExpectInOrder(loopback.Output,
+                {"读取资料失败！服务器：localhost 端口：", "no such table", "command 5: -1 (failed)\n"});
 }
 
 TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {

@@ -17,9 +17,9 @@
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/data/TestServer.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

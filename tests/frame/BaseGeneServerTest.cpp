@@ -16,9 +16,9 @@
 #include "platform/data/SocketConnection.h"
 #include "platform/runtime/DynLib.h"
 #include "platform/runtime/StringList.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/data/TestServer.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

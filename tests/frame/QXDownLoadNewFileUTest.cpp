@@ -18,9 +18,9 @@
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/UIDriver.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/ZipArchive.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "frame/QXFormF.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/QXFormF.h"
 #include "library/CodeConverter.h"
 #include "library/F2Button.h"
 #include "library/QxrEdit.h"
@@ -15,8 +14,8 @@
 #include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ void SignInEnvironmentTest::SetUp() {
   SetSuiteValue("ClientPath", "C:\\Client\\");
   std::filesystem::create_directories(root_ + "/c/Client");
   std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary) << "[Server Information]\r\n"
-                                                                         "ComputerName=127.0.0.1\r\n";
+                                                                        "ComputerName=127.0.0.1\r\n";
   RegisterAutomationClass(serverClass_, [] { return new TStandInServer; });
 }
 

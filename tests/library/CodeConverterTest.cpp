@@ -1,17 +1,16 @@
-#include "library/CodeConverter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "library/CodeConverter.h"
 #include "library/TranslatorU.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

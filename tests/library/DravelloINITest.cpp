@@ -1,5 +1,3 @@
-#include "library/DravelloINI.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "library/DravelloINI.h"
 #include "library/OvrixGeneratorU.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Registry.h"

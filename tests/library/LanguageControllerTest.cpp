@@ -12,8 +12,8 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/support/LogFolders.h"
 #include "tests/support/ExpectRaises.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -27,7 +27,12 @@ TEST(LibStrsDatesTest, DateAndMonthTextsInEveryStyle) {
       {EncodeDate(1950, 3, 9), 4, ".", "39.03.09", "39.03"},
       {EncodeDate(1912, 12, 31), 5, "/", "001/12/31", "001/12"},
       {Jan15, 1, "-/", "2024-01-15", "2024-01"},  // only the first character separates
-      {Jan15, 1, "\xC4\xEA", "2024\xC4\xEA" "01\xC4\xEA" "15", "2024\xC4\xEA" "01"},  // 年 is one character
+      {Jan15, 1, "\xC4\xEA",
+       "2024\xC4\xEA"
+       "01\xC4\xEA"
+       "15",
+       "2024\xC4\xEA"
+       "01"},  // 年 is one character
       {Jan15, 6, "/", "", ""},
       {0, 1, "/", "", ""},
   };
@@ -58,7 +63,9 @@ TEST(LibStrsDatesTest, TransDateInAndCheckDateReadOnlyEightDigitDates) {
       {"2024 115", 0, false},
       {"2024-1-5", 0, false},
       {"+2024011", 0, false},
-      {"2024\xD6\xD0" "15", 0, false},
+      {"2024\xD6\xD0"
+       "15",
+       0, false},
       {"", 0, true},
   };
   for (const Case& c : cases) {
@@ -120,9 +127,9 @@ TEST(LibStrsDatesTest, WeekdayTagsInEnglishAndChinese) {
     WideString Tag;
   };
   const std::vector<Case> cases = {
-      {"2024/01/15", 1, u"<MON>"}, {"20240115", 3, u"<MON>"},  {"2024/01/15", 4, u"<一>"},
-      {"20240121", 2, u"<SUN>"},   {" 2024/01/20 ", 5, u"<六>"}, {"2024/01/17", 9, u"<三>"},
-      {"2024-01-15", 1, u"<   >"}, {"", 3, u"<   >"},         {"2024-01-15", 4, u"    "},
+      {"2024/01/15", 1, u"<MON>"},  {"20240115", 3, u"<MON>"},  {"2024/01/15", 4, u"<一>"},  {"20240121", 2, u"<SUN>"},
+      {" 2024/01/20 ", 5, u"<六>"}, {"2024/01/17", 9, u"<三>"}, {"2024-01-15", 1, u"<   >"}, {"", 3, u"<   >"},
+      {"2024-01-15", 4, u"    "},
   };
   for (const Case& c : cases) EXPECT_EQ(AnsiToWide(QxDayOfWeek(c.Text, c.Kind), 936), c.Tag) << c.Text << " " << c.Kind;
   EXPECT_EQ(QxDayOfWeek("2024/01/15", 4), "<\xD2\xBB>");  // GB bytes
@@ -133,14 +140,14 @@ TEST(LibStrsDatesTest, UpdateDateRules) {
     AnsiString Base, Count, Unit, Kind, Days, Expected;
   };
   const std::vector<Case> cases = {
-      {"202401", "2", "1", "0", "0", "202403"},     // a month text moves by months
+      {"202401", "2", "1", "0", "0", "202403"},  // a month text moves by months
       {"202411", "3", "0", "1", "5", "202502"},
-      {"20240115", "1", "1", "2", "0", "20240229"},  // last day of the month
-      {"20240131", "1", "1", "1", "0", "20240201"},  // first day of the month
-      {"20240131", "1", "1", "0", "3", "20240303"},  // a day offset after the month
+      {"20240115", "1", "1", "2", "0", "20240229"},   // last day of the month
+      {"20240131", "1", "1", "1", "0", "20240201"},   // first day of the month
+      {"20240131", "1", "1", "0", "3", "20240303"},   // a day offset after the month
       {"20240131", "-2", "1", "7", "0", "20231130"},  // another rule keeps the moved date
-      {"20240117", "0", "0", "1", "0", "20240114"},  // Sunday of that week
-      {"20240117", "0", "0", "2", "0", "20240120"},  // Saturday of that week
+      {"20240117", "0", "0", "1", "0", "20240114"},   // Sunday of that week
+      {"20240117", "0", "0", "2", "0", "20240120"},   // Saturday of that week
       {"20240117", "1", "0", "1", "0", "20240121"},
       {"20240117", "-1", "0", "0", "2", "20240112"},  // weeks and days
       {"2024011x", "1", "1", "2", "0", ""},

@@ -54,7 +54,7 @@ TEST(LibStrsSQLTest, SPSQLStrWritesBoundsListsAndQuotedValues) {
       {Range("", "A009"), " (F<= 'A009' OR F IS NULL )"},
       {Range("A001", "A001"), " (F='A001') "},
       {Range("a001", "A001"), " (F Between 'a001' and 'A001') "},  // compared case-sensitively
-      {Range(" ", ""), " (F>= ' ')"},                                // not trimmed
+      {Range(" ", ""), " (F>= ' ')"},                              // not trimmed
       {Range("", ""), ""},
       {Range(Variant::Null(), Variant::Null()), ""},
       {VarArrayOf({Variant("\x04"), Variant("A001")}), " (F>= 'A001')"},  // a missing bound counts as empty
@@ -65,8 +65,8 @@ TEST(LibStrsSQLTest, SPSQLStrWritesBoundsListsAndQuotedValues) {
       {Variant(12), " (F>= '12')"},
       {Variant::Null(), ""},
       {Variant(), ""},
-      {VarArrayOf({Variant("\x05"), VarArrayOf({Variant("P1"), Variant("x")}),
-                   VarArrayOf({Variant("P2"), Variant("y")})}),
+      {VarArrayOf(
+           {Variant("\x05"), VarArrayOf({Variant("P1"), Variant("x")}), VarArrayOf({Variant("P2"), Variant("y")})}),
        "(F IN ('P1', 'P2'))"},
       {VarArrayOf({Variant("\x05"), Variant("P1"), Variant::Null(), Variant(""), VarArrayOf({Variant("it's")}),
                    VarArrayOf({Variant::Null()}), Variant()}),

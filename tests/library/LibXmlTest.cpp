@@ -1,7 +1,6 @@
-#include "library/LibXml.h"
-
 #include <gtest/gtest.h>
 
+#include "library/LibXml.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/xml/XmlDom.h"
 

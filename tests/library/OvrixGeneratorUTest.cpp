@@ -1,10 +1,9 @@
-#include "library/OvrixGeneratorU.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
 
+#include "library/OvrixGeneratorU.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
@@ -54,7 +53,7 @@ TEST_F(GeneratorLogTest, ReportWithoutExceptionIsTheHeaderAndTheProgrammersMessa
   WriteExceptionReport(nullptr, "  ", "");
   WriteExceptionReport(nullptr, "LoadSa", "  ");
   WriteExceptionReport(nullptr, "", "100% sure");
-  EXPECT_EQ(ClientLog(), Stamp + Dashes + Dashes + "\r\n" +                  //
+  EXPECT_EQ(ClientLog(), Stamp + Dashes + Dashes + "\r\n" +                      //
                              Stamp + Dashes + " on LoadSa " + Dashes + "\r\n" +  //
                              Stamp + Dashes + Dashes + "\r\n" +                  //
                              Stamp + "Programer Message: 100% sure\r\n");
@@ -64,8 +63,8 @@ TEST_F(GeneratorLogTest, ReportNamesTheExceptionsClassAndMessage) {
   SetSuiteValue("ClientPath", "C:\\Client");
   EConvertError error("'x' is not a valid integer value");
   WriteExceptionReport(&error, "Decode", "\xBD\xE2\xCE\xF6 Sa");
-  std::string expected = Stamp + Dashes + " on Decode " + Dashes + "\r\n" +                    //
-                         Stamp + "\xD1\xB6\xCF\xA2\xD0\xC5\xCF\xA2:\r\n" +                          //
+  std::string expected = Stamp + Dashes + " on Decode " + Dashes + "\r\n" +  //
+                         Stamp + "\xD1\xB6\xCF\xA2\xD0\xC5\xCF\xA2:\r\n" +   //
                          Stamp + "Exception is EConvertError\r\nMessage 01: 'x' is not a valid integer value\r\n" +
                          Stamp + "ErrorMessage Count: 1\r\n" +  //
                          Stamp + "Programer Message: \xBD\xE2\xCE\xF6 Sa\r\n";
@@ -81,9 +80,9 @@ TEST_F(GeneratorLogTest, ReportOfInputOutputAndForeignErrors) {
   WriteExceptionReport(&foreign, "", "");
   std::string header = Stamp + Dashes + Dashes + "\r\n" + Stamp + "\xD1\xB6\xCF\xA2\xD0\xC5\xCF\xA2:\r\n";
   EXPECT_EQ(ClientLog(), header + Stamp + "EInOutError Error 01: Code: 0, Message: File not found\r\n" +  //
-                             Stamp + "ErrorMessage Count: 1\r\n" +                                     //
-                             header + Stamp + "Exception is std::runtime_error\r\nMessage 01: 50% done\r\n" +
-                             Stamp + "ErrorMessage Count: 1\r\n");
+                             Stamp + "ErrorMessage Count: 1\r\n" +                                        //
+                             header + Stamp + "Exception is std::runtime_error\r\nMessage 01: 50% done\r\n" + Stamp +
+                             "ErrorMessage Count: 1\r\n");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "library/TranslatorU.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "library/TranslatorU.h"
 #include "platform/runtime/Exceptions.h"
 
 namespace {

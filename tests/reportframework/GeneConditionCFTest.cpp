@@ -18,9 +18,9 @@
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/GeneConditionCF.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/data/TestServer.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

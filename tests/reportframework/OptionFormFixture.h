@@ -8,8 +8,8 @@
 
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 // A layout over the rows of the statement it is given; a data error raises.
 class TRunLayout : public TfrmZRBaseFmt {

@@ -22,8 +22,8 @@
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRExportNames.h"
 #include "reportframework/ZRSendOutF.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/OutsideTool.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

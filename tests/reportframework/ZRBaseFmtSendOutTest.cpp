@@ -24,9 +24,9 @@
 #include "reportframework/ZRBaseOptF.h"
 #include "reportframework/ZRSendOutF.h"
 #include "reportframework/ZRSendReceivers.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/OutsideTool.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZROptF.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

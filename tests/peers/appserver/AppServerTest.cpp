@@ -243,8 +243,8 @@ TEST_P(AppServerTest, PrintCountCountsOnePrintPerCall) {
     const char* Condition;
     int Answer;
   } others[] = {
-      {"$$MOCTA", "TC054", "TA001='5101'", -1},  // not a column of MOCTA: the send-out's column
-      {"$$MOCTA", "TA034", "TA001='5101'", -1},  // not a number
+      {"$$MOCTA", "TC054", "TA001='5101'", -1},        // not a column of MOCTA: the send-out's column
+      {"$$MOCTA", "TA034", "TA001='5101'", -1},        // not a number
       {"$$MOCTA", "COPTC.TA031", "TA001='5101'", -1},  // qualified by another table
       {"$$MOCTA", "MOCTA.TA200", "TA001='NONE'", 0},   // the send count, qualified by its own table
       {"$$NOTHERE", "TA031", "1=1", -1},

@@ -15,8 +15,8 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/OutsideTool.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/DynLib.h"
 #include "platform/runtime/Files.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/ZipArchive.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "platform/office/MailApplication.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/libs/LocalFileServer.h"
 #include "tests/platform/libs/OutsideTool.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -29,8 +29,8 @@ TEST_F(AlignGridTest, ACellIsDrawnWithTheNearestFontOfItsOwn) {
   struct {
     int Col, Row;
     const char* Font;
-  } const cases[] = {{1, 2, "Cell"}, {1, 1, "Column"}, {1, 0, "Fixed"}, {2, 2, "Row"}, {2, 1, "MS Sans Serif"},
-                     {0, 2, "MS Sans Serif"}};  // a fixed cell takes no plain font
+  } const cases[] = {{1, 2, "Cell"},          {1, 1, "Column"},       {1, 0, "Fixed"}, {2, 2, "Row"},
+                     {2, 1, "MS Sans Serif"}, {0, 2, "MS Sans Serif"}};  // a fixed cell takes no plain font
   for (const auto& c : cases) EXPECT_EQ(Grid->DrawFont(c.Col, c.Row)->Name(), c.Font) << c.Col << "," << c.Row;
   Grid->SetCellFont(1, 2, nullptr);
   EXPECT_EQ(Grid->DrawFont(1, 2)->Name(), "Column");

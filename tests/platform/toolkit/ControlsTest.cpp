@@ -1,7 +1,6 @@
-#include "platform/toolkit/Controls.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Publish.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
@@ -46,10 +45,8 @@ KR_IMPLEMENT_CLASS(TProbe)
 KR_IMPLEMENT_CLASS(TProbeChild)
 
 void RegisterProbes() {
-  Publish<TProbe>()
-      .Message<&TProbe::WMUser>(WM_USER)
-      .Message<&TProbe::WMSize>(WM_SIZE)
-      .Message<&TProbe::WMMove>(WM_MOVE);
+  Publish<TProbe>().Message<&TProbe::WMUser>(WM_USER).Message<&TProbe::WMSize>(WM_SIZE).Message<&TProbe::WMMove>(
+      WM_MOVE);
   Publish<TProbeChild>().Message<&TProbeChild::WMUserFirst>(WM_USER);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/FormResourceLoader.h"
-#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/FormResourceWriter.h"
+#include "platform/toolkit/Publish.h"
 #include "tests/platform/toolkit/FormResourceSamples.h"
 
 namespace {

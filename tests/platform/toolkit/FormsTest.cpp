@@ -1,7 +1,6 @@
-#include "platform/toolkit/Forms.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Publish.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/platform/toolkit/Tracer.h"
@@ -257,8 +256,8 @@ TEST_F(FormsTest, ModalFormsNest) {
   EXPECT_EQ(nested.InnerResult, mrYes);
   EXPECT_EQ(activeInInner, inner);
   EXPECT_EQ(nested.ActiveAfterInner, outer);
-  Lines expected{"show outer", "show inner", "query inner", "close inner", "hide inner",
-                 "query outer", "close outer", "hide outer"};
+  Lines expected{"show outer", "show inner",  "query inner", "close inner",
+                 "hide inner", "query outer", "close outer", "hide outer"};
   EXPECT_EQ(tracer.Lines, expected);
 }
 

@@ -9,7 +9,7 @@
 struct TTracer {
   std::vector<std::string> Lines;
   TCloseAction CloseAction = caHide;  // what OnClose answers
-  bool CanClose = true;                // what OnCloseQuery answers
+  bool CanClose = true;               // what OnCloseQuery answers
 
   void Log(const std::string& what, TObject* sender) {
     Lines.push_back(what + " " + static_cast<TComponent*>(sender)->Name());

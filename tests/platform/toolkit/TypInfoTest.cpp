@@ -1,9 +1,8 @@
-#include "platform/toolkit/TypInfo.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/Component.h"
 #include "platform/toolkit/Publish.h"
+#include "platform/toolkit/TypInfo.h"
 
 namespace {
 
@@ -153,9 +152,8 @@ TEST_F(TypInfoTest, LooksUpThroughParentsAndListsParentsFirst) {
 
   std::vector<AnsiString> names;
   for (const TPropInfo* prop : GetPropList(TSampleDerived::StaticClass())) names.push_back(prop->Name);
-  std::vector<AnsiString> expected{"Name", "Tag",   "Count",     "Title", "Shade", "Ratio",   "Big",
-                                   "Letter", "Active", "Kind", "Flags", "WideTitle", "Extra", "Link",
-                                   "OnChange", "Caption"};
+  std::vector<AnsiString> expected{"Name",   "Tag",  "Count", "Title",     "Shade", "Ratio", "Big",      "Letter",
+                                   "Active", "Kind", "Flags", "WideTitle", "Extra", "Link",  "OnChange", "Caption"};
   EXPECT_EQ(names, expected);
   // The republished Count keeps its place with the child's default.
   EXPECT_EQ(std::get<int64_t>(GetPropList(TSampleDerived::StaticClass())[2]->Default), 5);

@@ -1,8 +1,7 @@
-#include "platform/toolkit/UIDriver.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/UIDriver.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "platform/xml/XmlDom.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "platform/runtime/CodePage.h"
+#include "platform/xml/XmlDom.h"
 
 namespace {
 

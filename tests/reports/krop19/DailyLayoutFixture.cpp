@@ -29,8 +29,8 @@
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/peers/appserver/ServerFixture.h"
 #include "tests/peers/appserver/TestUsers.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 void DailyLayoutTest::SetUp() {
   LogFoldersTest::SetUp();

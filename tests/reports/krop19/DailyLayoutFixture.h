@@ -11,8 +11,8 @@
 #include "platform/runtime/Variant.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
 #include "reports/krop19/Krop19OptF.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
+#include "tests/support/LogFolders.h"
 
 struct TServerSettings;
 

@@ -25,9 +25,9 @@
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/peers/appserver/ServerFixture.h"
 #include "tests/peers/appserver/TestUsers.h"
-#include "tests/support/LogFolders.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/reports/krop19/LayoutStandIns.h"
+#include "tests/support/LogFolders.h"
 
 namespace {
 

@@ -108,8 +108,13 @@ TEST_F(ShellReportTest, AHostRunOfAnOrderTypeWithoutOrdersFails) {
 
 TEST_F(ShellReportTest, AnExportByTheHostWritesOneFileAPageAndNamesThem) {
   ASSERT_EQ(RunCommand("mkdir -p " + harnor_ + "/out").ExitCode, 0);
-  const auto arguments = [](const char* name) {
-    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' 5101";
+  // One order's pages: the host names the type and the number.
+  TRun first =
+      RunCommand("sqlite3 " + harnor_ + "/Server/Data/RJDEMO.db \"SELECT MIN(TA002) FROM MOCTA WHERE TA001='5101'\"");
+  ASSERT_EQ(first.ExitCode, 0);
+  const std::string number = first.Output.substr(0, first.Output.find('\n'));
+  const auto arguments = [&number](const char* name) {
+    return std::string("--type pdf --prefix 'C:\\Harnor\\out\\") + name + "' 5101 " + number;
   };
   const TRun inProcess = RunCommand(Shell("export", arguments("local")));
   const TRun loopback = OverLoopback("export", arguments("remote"));

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 // A port nobody listens on right now; the server profile cannot ask for "any".
@@ -71,8 +73,25 @@ void WriteLoopbackScript(const std::string& script, const std::string& harnor, c
                         << command << "\n";
 }
 
+namespace {
+// The folders made for this process's tests, removed when it ends: an
+// environment with its company database and exported pages is large.
+struct TTestFolders {
+  std::vector<std::string> Paths;
+  ~TTestFolders() {
+    std::error_code ignored;
+    for (const std::string& path : Paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+TTestFolders testFolders;
+}  // namespace
+
 std::string NewTestFolder(const std::string& name) {
   std::string pattern = ::testing::TempDir() + name + "-XXXXXX";
-  if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "no folder for " << name;
+  if (!::mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "no folder for " << name;
+    return pattern;
+  }
+  testFolders.Paths.push_back(pattern);
   return pattern;
 }

@@ -11,7 +11,8 @@ struct TRun {
 TRun RunCommand(const std::string& command);
 
 // A new folder of this test's own under the test temporary folder, named
-// after name with a unique ending, so that parallel runs never share one.
+// after name with a unique ending, so that parallel runs never share one;
+// removed when the test program ends.
 std::string NewTestFolder(const std::string& name);
 
 // Fails the test unless output holds the texts in this order.

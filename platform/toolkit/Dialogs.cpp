@@ -31,20 +31,14 @@ int MessageDlg(const AnsiString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
 
 void ShowMessage(const AnsiString& text) { MessageDlg(text, mtCustom, {mbOK}); }
 
-bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) {
+bool RunOkCancelDialog(const AnsiString& name, const AnsiString& caption, const std::function<void(TForm*)>& fill,
+                       const std::function<void(TForm*)>& read) {
   TForm* form = New<TForm>(nullptr);
   bool confirmed = false;
   try {
-    form->SetName("frmInputQuery");
+    form->SetName(name);
     form->SetCaption(caption);
-    auto* label = New<TLabel>(form);
-    label->SetName("lblPrompt");
-    label->SetParent(form);
-    label->SetCaption(prompt);
-    auto* edit = New<TEdit>(form);
-    edit->SetName("edtValue");
-    edit->SetParent(form);
-    edit->SetText(value);
+    fill(form);
     auto* ok = New<TButton>(form);
     ok->SetName("btnOK");
     ok->SetParent(form);
@@ -58,7 +52,7 @@ bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString&
     cancel->ModalResult = mrCancel;
     cancel->Cancel = true;
     if (form->ShowModal() == mrOk) {
-      value = edit->Text();
+      read(form);
       confirmed = true;
     }
   } catch (...) {
@@ -67,4 +61,20 @@ bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString&
   }
   form->Free();
   return confirmed;
+}
+
+bool InputQuery(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) {
+  return RunOkCancelDialog(
+      "frmInputQuery", caption,
+      [&](TForm* form) {
+        auto* label = New<TLabel>(form);
+        label->SetName("lblPrompt");
+        label->SetParent(form);
+        label->SetCaption(prompt);
+        auto* edit = New<TEdit>(form);
+        edit->SetName("edtValue");
+        edit->SetParent(form);
+        edit->SetText(value);
+      },
+      [&](TForm* form) { value = static_cast<TEdit*>(form->FindComponent("edtValue"))->Text(); });
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/ComCtrls.h"
 #include "platform/toolkit/ControlMessages.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Menus.h"
@@ -56,40 +57,6 @@ TEdit* AddNumber(TForm* form, const AnsiString& name, int value) {
   edit->SetParent(form);
   edit->SetText(IntToStr(value));
   return edit;
-}
-
-// A modal dialog with OK and Cancel; fill adds its fields, read takes them
-// back after OK.
-template <class Fill, class Read>
-bool RunDialog(const AnsiString& name, const AnsiString& caption, Fill fill, Read read) {
-  TForm* form = New<TForm>(nullptr);
-  bool confirmed = false;
-  try {
-    form->SetName(name);
-    form->SetCaption(caption);
-    fill(form);
-    auto* ok = New<TButton>(form);
-    ok->SetName("btnOK");
-    ok->SetParent(form);
-    ok->SetCaption("OK");
-    ok->ModalResult = mrOk;
-    ok->Default = true;
-    auto* cancel = New<TButton>(form);
-    cancel->SetName("btnCancel");
-    cancel->SetParent(form);
-    cancel->SetCaption("Cancel");
-    cancel->ModalResult = mrCancel;
-    cancel->Cancel = true;
-    if (form->ShowModal() == mrOk) {
-      read(form);
-      confirmed = true;
-    }
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return confirmed;
 }
 
 int NumberOf(TForm* form, const AnsiString& name, int fallback) {
@@ -293,7 +260,7 @@ void TDreamDesigner::DeleteSelection() {
 }
 
 bool TDreamDesigner::ExecuteAlignDialog(TDreamHorzAlign& horz, TDreamVertAlign& vert) {
-  return RunDialog(
+  return RunOkCancelDialog(
       "frmDreamAlign", "Align",
       [&](TForm* form) {
         AddChoice(form, "cboHorizontal", {"No change", "Left sides", "Centres", "Right sides"})->SetItemIndex(horz);
@@ -306,7 +273,7 @@ bool TDreamDesigner::ExecuteAlignDialog(TDreamHorzAlign& horz, TDreamVertAlign& 
 }
 
 bool TDreamDesigner::ExecuteSizeDialog(TDreamSizeMode& widthMode, int& width, TDreamSizeMode& heightMode, int& height) {
-  return RunDialog(
+  return RunOkCancelDialog(
       "frmDreamSize", "Size",
       [&](TForm* form) {
         AddChoice(form, "cboWidth", {"No change", "Shrink to smallest", "Grow to largest", "Width:"})
@@ -325,7 +292,7 @@ bool TDreamDesigner::ExecuteSizeDialog(TDreamSizeMode& widthMode, int& width, TD
 }
 
 bool TDreamDesigner::ExecuteScaleDialog(int& percent) {
-  return RunDialog(
+  return RunOkCancelDialog(
       "frmDreamScale", "Scale", [&](TForm* form) { AddNumber(form, "edtScale", percent); },
       [&](TForm* form) { percent = NumberOf(form, "edtScale", percent); });
 }

@@ -142,6 +142,19 @@ struct Variant::Heap {
   int Low[2] = {0, 0};
   int Count[2] = {0, 1};
   std::vector<Variant> Items;
+  // A one-dimensional byte array's bytes while Packed; Items is then empty.
+  AnsiString Bytes;
+  bool Packed = false;
+
+  // Elements reached by reference need Variants of their own.
+  void Unpack() {
+    if (!Packed) return;
+    Items.reserve(Bytes.size());
+    for (char byte : Bytes) Items.push_back(Variant(static_cast<uint8_t>(byte)));
+    Bytes = AnsiString();
+    Packed = false;
+    Pin();
+  }
 
   void Pin() {
     if (ElementType == varVariant) return;
@@ -165,6 +178,7 @@ struct Variant::Heap {
     int64_t offset1 = static_cast<int64_t>(index1) - Low[0];
     int64_t offset2 = static_cast<int64_t>(index2) - Low[1];
     if (offset1 < 0 || offset1 >= Count[0] || offset2 < 0 || offset2 >= Count[1]) throw EVariantBadIndexError(BadIndex);
+    Unpack();
     return Items[offset1 * Count[1] + offset2];
   }
 
@@ -455,12 +469,33 @@ Variant Variant::CreateArray(std::initializer_list<std::pair<int, int>> bounds, 
     heap->Count[dim] = static_cast<int>(count);
     ++dim;
   }
-  heap->Items.assign(static_cast<size_t>(heap->Count[0]) * heap->Count[1], Heap::ZeroOf(elementType));
-  heap->Pin();
+  if (elementType == varByte && heap->Dims == 1) {
+    heap->Bytes.assign(static_cast<size_t>(heap->Count[0]), '\0');
+    heap->Packed = true;
+  } else {
+    heap->Items.assign(static_cast<size_t>(heap->Count[0]) * heap->Count[1], Heap::ZeroOf(elementType));
+    heap->Pin();
+  }
   Variant result;
   result.type_ = varArray | elementType;
   result.payload_.Pointer = heap.release();
   return result;
+}
+
+Variant Variant::FromBytes(AnsiString bytes) {
+  if (bytes.size() > INT32_MAX) throw EVariantInvalidOpError(InvalidOp);
+  Variant result = CreateArray({{0, -1}}, varByte);
+  Heap& heap = Heap::ArrayOf(result);
+  heap.Count[0] = static_cast<int>(bytes.size());
+  heap.Bytes = std::move(bytes);
+  return result;
+}
+
+const AnsiString* Variant::PackedBytes() const {
+  const Variant& value = Deref();
+  if (value.type_ != (varArray | varByte)) return nullptr;
+  const Heap& heap = Heap::ArrayOf(value);
+  return heap.Packed ? &heap.Bytes : nullptr;
 }
 
 bool Variant::IsEmpty() const { return Deref().type_ == varEmpty; }
@@ -576,6 +611,11 @@ void Variant::Redim(int highBound) {
   Heap& heap = Heap::ArrayOf(*this);
   int64_t count = static_cast<int64_t>(highBound) - heap.Low[0] + 1;
   if (heap.Dims != 1 || count < 0) throw EVariantInvalidOpError(InvalidOp);
+  if (heap.Packed) {
+    heap.Bytes.resize(static_cast<size_t>(count), '\0');
+    heap.Count[0] = static_cast<int>(count);
+    return;
+  }
   heap.Items.resize(static_cast<size_t>(count), Heap::ZeroOf(heap.ElementType));
   heap.Count[0] = static_cast<int>(count);
   heap.Pin();

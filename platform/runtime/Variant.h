@@ -3,6 +3,8 @@
 // the host's binary interface. It is 16 bytes (a type word and an 8-byte
 // payload); texts, arrays and by-reference targets live behind the payload.
 // Copies have value semantics: copying an array copies its elements.
+// A one-dimensional byte array keeps its bytes packed until an element is
+// reached by reference (operator[], At), so a blob costs a byte per byte.
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -101,6 +103,8 @@ class Variant {
   static Variant ByRef(Variant& target);
   // An array with one pair of bounds per dimension (one or two dimensions).
   static Variant CreateArray(std::initializer_list<std::pair<int, int>> bounds, TVarType elementType = varVariant);
+  // A byte array [0..size-1] holding bytes (varArray | varByte).
+  static Variant FromBytes(AnsiString bytes);
 
   TVarType VarType() const { return static_cast<TVarType>(type_); }
   bool IsEmpty() const;  // through references
@@ -145,6 +149,9 @@ class Variant {
   Variant& At(int index1, int index2);
   const Variant& At(int index1, int index2) const;
   void Redim(int highBound);  // one-dimensional arrays: keeps the low bound and the elements that remain
+  // The bytes of a byte array that holds them packed (through references);
+  // null for any other value, or once its elements were reached one by one.
+  const AnsiString* PackedBytes() const;
 
   // Late-bound calls on a dispatch value. An empty or non-object value
   // raises EVariantInvalidOpError; a missing member raises EOleError.

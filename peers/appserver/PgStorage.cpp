@@ -83,10 +83,10 @@ Variant ValueOf(const PGresult* result, int row, int index, TPacketFieldKind kin
       // The hex form: "\x" and two digits per byte.
       int length = PQgetlength(result, row, index);
       int size = length >= 2 ? (length - 2) / 2 : 0;
-      Variant blob = Variant::CreateArray({{0, size - 1}}, varByte);
+      AnsiString bytes(static_cast<size_t>(size), '\0');
       for (int i = 0; i < size; ++i)
-        blob[i] = Variant(static_cast<uint8_t>(HexDigit(text[2 + 2 * i]) * 16 + HexDigit(text[3 + 2 * i])));
-      return blob;
+        bytes[static_cast<size_t>(i)] = static_cast<char>(HexDigit(text[2 + 2 * i]) * 16 + HexDigit(text[3 + 2 * i]));
+      return Variant::FromBytes(std::move(bytes));
     }
     default:
       return WideVariant(text, static_cast<size_t>(PQgetlength(result, row, index)));

@@ -120,7 +120,7 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      const WideString& text = *value.WideText();
+      std::u16string_view text = *value.WideText();
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
@@ -286,9 +286,10 @@ Variant TWireReader::Value(int depth) {
       uint32_t count = U32();
       if (count > left_ / 2) throw EWireError("The message ends too early");
       Charge(static_cast<uint64_t>(count) * 2);
-      WideString text(count, u'\0');
-      Raw(text.data(), static_cast<size_t>(count) * 2);
-      return Variant(std::move(text));
+      char16_t* units = nullptr;
+      Variant text = Variant::WideOfSize(count, units);
+      Raw(units, static_cast<size_t>(count) * 2);
+      return text;
     }
     case varString: {
       int codePage = U16();

@@ -23,13 +23,12 @@ Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Vari
         VarArrayOf({Variant(field.Name), Variant(static_cast<int32_t>(field.Kind)), Variant(field.Size),
                     Variant(field.Precision), Variant(field.Scale)});
   }
-  Variant rowArray = ArrayOfSize(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) rowArray[static_cast<int>(i)] = std::move(rows[i]);
-  Variant packet = ArrayOfSize(3);
-  packet[0] = Variant(DataPacketVersion);
-  packet[1] = std::move(definitions);
-  packet[2] = std::move(rowArray);
-  return packet;
+  std::vector<Variant> parts;
+  parts.reserve(3);
+  parts.push_back(Variant(DataPacketVersion));
+  parts.push_back(std::move(definitions));
+  parts.push_back(Variant::ArrayOf(std::move(rows)));
+  return Variant::ArrayOf(std::move(parts));
 }
 
 bool IsDataPacket(const Variant& packet) {

@@ -337,8 +337,10 @@ class TPgStorage : public TStorage {
           return true;
         }
         int columns = static_cast<int>(rows.Columns.size());
-        Variant row = Variant::CreateArray({{0, columns - 1}});
-        for (int i = 0; i < columns; ++i) row[i] = ValueOf(handle, 0, i, rows.Columns[i].Kind);
+        std::vector<Variant> cells;
+        cells.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) cells.push_back(ValueOf(handle, 0, i, rows.Columns[i].Kind));
+        Variant row = Variant::ArrayOf(std::move(cells));
         meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }

@@ -240,9 +240,11 @@ class TSqliteStorage : public TStorage {
         int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) Fail();
-        Variant row = Variant::CreateArray({{0, count - 1}});
+        std::vector<Variant> cells;
+        cells.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-          row[i] = declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i);
+          cells.push_back(declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i));
+        Variant row = Variant::ArrayOf(std::move(cells));
         meter.Add(row);
         rows.Rows.push_back(std::move(row));
       }

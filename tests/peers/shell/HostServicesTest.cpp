@@ -1,11 +1,12 @@
 // The shell's validator, counter and pick-window services on a small demo
-// company in a storage of the test's own.
+// company in a storage of the test's own, served in-process.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "peers/appserver/AppServer.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/Storage.h"
@@ -14,7 +15,9 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/PrintingUIDriver.h"
 #include "peers/shell/ValidatorService.h"
+#include "platform/automation/ComObj.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/peers/appserver/TestUsers.h"
 #include "tests/support/ExpectRaises.h"
 #include "tests/support/TempRoot.h"
 
@@ -29,8 +32,13 @@ class HostServicesTest : public ::testing::Test {
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings, true);
     TDemoOptions options;
     options.Orders = 12;
+    SetTestPasswords(options);
     GenerateDemoCompany(*storage, options);
-    database_ = new std::shared_ptr<THostDatabase>(std::make_shared<THostDatabase>(std::move(storage)));
+    RegisterAppServer(settings);
+    AnsiString reason;
+    if (!SignInInProcessServer(TestUser("U001"), reason)) ADD_FAILURE() << reason;
+    database_ = new std::shared_ptr<THostDatabase>(
+        std::make_shared<THostDatabase>(CreateOleObject(AppServerClassName), "U001", DemoCompanyID, DemoCompanyDB));
   }
   static void TearDownTestSuite() {
     delete database_;

@@ -6,11 +6,13 @@
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
+#include "platform/report/QRBands.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZRWorkflow.h"
+#include "tests/reportframework/OptionFormFixture.h"
 #include "tests/support/LogFolders.h"
 
 namespace {
@@ -197,4 +199,61 @@ TEST_F(ZRWorkflowTest, WithoutTheWorkflowSettingNothingIsAsked) {
   layout->LoadSignOffLines("D.TA001+D.TA002");
   EXPECT_EQ(layout->SignInLines->Strings(0), "核准") << "the option form's lines stay";
   layout->SysInfo = nullptr;
+}
+
+namespace {
+// The voucher layout over the rows of the run's statement.
+class TServerVoucher : public TfrmZRFormat {
+  KR_CLASS(TServerVoucher, TfrmZRFormat)
+
+ public:
+  explicit TServerVoucher(TComponent* owner) : TfrmZRFormat(owner) {}
+  int32_t OpenReportData(const Variant& sql) override {
+    ClientDataSet1->Close();
+    ClientDataSet1->DataRequest(sql);
+    ClientDataSet1->Open();
+    return ClientDataSet1->IsEmpty() ? 0 : 1;
+  }
+};
+KR_IMPLEMENT_CLASS(TServerVoucher)
+
+class ZRWorkflowServerTest : public OptionFormTest {};
+}  // namespace
+
+// The demo company's approved in-house orders carry three sign-off steps in its workflow tables.
+TEST_F(ZRWorkflowServerTest, TheDemoCompanysApprovedOrdersGetTheirSignOffFromTheServer) {
+  for (const char* webService : {"N", "Y"}) {
+    SCOPED_TRACE(webService);
+    SetSystemSettings(AnsiString("Sys060=Y\r\nSys174=") + webService + "\r\n");
+    ASSERT_TRUE(SignIn());
+    Form->SetFormatClass(TServerVoucher::StaticClass());
+    TfrmZRBaseFmt* created = nullptr;
+    ASSERT_EQ(
+        Form->CreateFormatForm(
+            Variant("SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101' AND TA013 = 'Y' ORDER BY TA002"), created),
+        1);
+    auto* layout = As<TfrmZRFormat>(created);
+    ASSERT_NE(layout, nullptr);
+    const AnsiString expression = "ClientDataSet1.TA001+ClientDataSet1.TA002";
+    layout->QRGroup->Expression = expression;
+    layout->WorkflowDocType = "5101";
+    layout->WorkflowSignOff = true;
+    BuildWorkflowRequest(layout, "KROP19");
+    EXPECT_TRUE(layout->WorkflowRegistered);
+    EXPECT_TRUE(Driver.Dialogs.empty()) << Driver.Dialogs.front().Text;
+    layout->ClientDataSet1->First();
+    layout->LoadSignOffLines(expression);
+    ASSERT_EQ(layout->SignInLines->Count(), 3);
+    if (*webService == 'N') {
+      EXPECT_EQ(layout->SignInLines->Strings(0), "职      称:" + AnsiString(10, ' ') + "厂长" + AnsiString(6, ' ') +
+                                                     "生产主管" + AnsiString(4, ' ') + "生产计划员");
+      EXPECT_NE(layout->SignInLines->Strings(1).find("王建国"), AnsiString::npos);
+    } else {
+      EXPECT_NE(layout->SignInLines->Strings(1).find("王建国"), AnsiString::npos) << layout->SignInLines->Strings(1);
+      EXPECT_NE(layout->SignInLines->Strings(1).find("签核最终结果:"), AnsiString::npos);
+    }
+    layout->Free();
+    Form->Free();
+    Form = nullptr;
+  }
 }

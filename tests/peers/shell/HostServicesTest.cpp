@@ -27,8 +27,7 @@ class HostServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     temp_ = new TTempRoot("shell-services");
-    TServerSettings settings;
-    settings.DataFolder = temp_->Base() + "/storage/";
+    const TServerSettings settings = Settings();
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings, true);
     TDemoOptions options;
     options.Orders = 12;
@@ -45,6 +44,18 @@ class HostServicesTest : public ::testing::Test {
     delete temp_;
   }
   static std::shared_ptr<THostDatabase> Database() { return *database_; }
+  static TServerSettings Settings() {
+    TServerSettings settings;
+    settings.DataFolder = temp_->Base() + "/storage/";
+    return settings;
+  }
+  static void StoreScheme(const char16_t* name, const char* user) {
+    std::unique_ptr<TStorage> storage = OpenServerStorage(Settings());
+    storage->Execute("INSERT INTO " + storage->SystemSchema() +
+                         ".CONSCHEME (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE)"
+                         " VALUES (?, ?, 'KROP19', '', '', '20240115')",
+                     {Variant(name), Variant(user)});
+  }
 
   static TTempRoot* temp_;
   static std::shared_ptr<THostDatabase>* database_;
@@ -70,6 +81,27 @@ TEST_F(HostServicesTest, TheValidatorAnswersTheFirstRowEveryRowOrNothing) {
   EXPECT_TRUE(answer.IsEmpty());
   ExpectRaises<EOleError>([&] { validator.Check("NOSUCH", "01", DemoCompanyDB, Variant("01"), false, answer); },
                           "The validator has no query 01 of table NOSUCH");
+}
+
+TEST_F(HostServicesTest, TheSchemeNameCheckFindsOnlyTheSignedInUsersSchemes) {
+  StoreScheme(u"月初", "U001");
+  StoreScheme(u"月中", "U002");
+  THostValidatorService validator(Database());
+  const auto keys = [](const char16_t* name, const char* user) {
+    return VarArrayOf({Variant(name), Variant(user), Variant("KROP19")});
+  };
+  Variant answer;
+  ASSERT_TRUE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月初", "U001"), false, answer));
+  EXPECT_EQ(answer[0].AsWideString(), u"月初");
+  ASSERT_TRUE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月初", "U001"), true, answer));
+  EXPECT_EQ(answer[answer.LowBound()][0].AsWideString(), u"月初") << "every row, each an array of its columns";
+  EXPECT_FALSE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月中", "U001"), false, answer));
+  EXPECT_TRUE(answer.IsEmpty());
+  EXPECT_FALSE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月中", "U002"), false, answer))
+      << "another user's scheme";
+  ExpectRaises<EOleError>(
+      [&] { validator.Check("GENES", "01", DemoCompanyDB, VarArrayOf({Variant(u"月初")}), false, answer); },
+      "Query GENES 01 needs 3 parameters");
 }
 
 TEST_F(HostServicesTest, TheCounterAnswersSettingsAndTheModulesReadOnlyStatements) {

@@ -1,12 +1,13 @@
 // One design session of the work-order report as a user runs it, on the
-// in-process application server over the demo company: the option form opens
-// the outsourced layout in design mode, a label is moved and re-captioned, the
-// supplier's full name, which the layout does not show, is dropped from the
-// field list onto the group header, the layout is saved under a name and the
-// hot key ends the session. A user whose data rights cover one factory then
-// prints with that layout: the extended statement fetches the supplier's name
-// as a column of its own, and the printed pages (read back with pdftotext)
-// show it for that factory's orders only.
+// application server over the demo company, in-process and over loopback:
+// the option form opens the outsourced layout in design mode, a label is
+// moved and re-captioned, the supplier's full name, which the layout does not
+// show, is dropped from the field list onto the group header, the layout is
+// saved under a name and the hot key ends the session. A user whose data
+// rights cover one factory then prints with that layout: the extended
+// statement fetches the supplier's name as a column of its own, and the
+// printed pages (read back with pdftotext) show it for that factory's orders
+// only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ShellSettings.h"
+#include "platform/data/SocketConnection.h"
 #include "platform/report/Printers.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/runtime/CodePage.h"
@@ -57,7 +59,7 @@ double LeftOfWord(const std::string& boxes, const std::string& word) {
   return std::regex_search(boxes, match, box) ? std::stod(match[1]) : -1;
 }
 
-class Krop19DesignSessionTest : public LogFoldersTest {
+class Krop19DesignSessionTest : public LogFoldersTest, public testing::WithParamInterface<TTransport> {
  protected:
   void SetUp() override {
     LogFoldersTest::SetUp();
@@ -67,8 +69,12 @@ class Krop19DesignSessionTest : public LogFoldersTest {
     RegisterAppServer(*demo_);
     SetSuiteValue("ClientPath", "C:\\Client\\");
     std::filesystem::create_directories(root_ + "/c/Client/c_qxbin");
-    std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary) << "[Server Information]\r\n"
-                                                                          "ComputerName=127.0.0.1\r\n";
+    if (GetParam() == TTransport::InProcess) {
+      std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary) << "[Server Information]\r\n"
+                                                                            "ComputerName=127.0.0.1\r\n";
+    } else {
+      ServeOverLoopback();
+    }
     // sys024 3 prints the packaging fields, whose label the session changes.
     std::ofstream(root_ + "/c/Client/HarnorShell.ini", std::ios::binary)
         << "[System " << DemoCompanyID << "]\r\nSys001=1\r\nSys002=/\r\nsys024=3\r\nsys036=Y\r\n";
@@ -86,7 +92,19 @@ class Krop19DesignSessionTest : public LogFoldersTest {
   void TearDown() override {
     if (form) form->Free();
     host_ = Variant();
+    listener_.reset();
     LogFoldersTest::TearDown();
+  }
+
+  void ServeOverLoopback() {
+    constexpr const char* secret = "design-session-loopback-secret-01";
+    listener_ = std::make_unique<TAppServerListener>(*demo_, secret);
+    listener_->Start();
+    std::ofstream(root_ + "/c/Client/AppServer.secret", std::ios::binary) << secret << "\n";
+    std::filesystem::permissions(root_ + "/c/Client/AppServer.secret",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::ofstream(root_ + "/c/Client/DravelloC.ini", std::ios::binary)
+        << "[Server Information]\r\nComputerName=localhost\r\nServerPort=" << listener_->Port() << "\r\n";
   }
 
   // The option form of user, signed in, set to the outsourced orders of type 5201 without material lines.
@@ -95,6 +113,7 @@ class Krop19DesignSessionTest : public LogFoldersTest {
     form = nullptr;
     AnsiString refused;
     ASSERT_TRUE(SignInInProcessServer(TestUser(user), refused)) << refused;
+    TSocketConnection::SetSignedInUser(TestUser(user));
     auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
     host_ = Variant(static_cast<IDispatch*>(
         new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));
@@ -157,9 +176,10 @@ class Krop19DesignSessionTest : public LogFoldersTest {
   const TServerSettings* demo_ = nullptr;
   Variant host_;
   std::ostringstream output_;
+  std::unique_ptr<TAppServerListener> listener_;
 };
 
-TEST_F(Krop19DesignSessionTest, ASupplierColumnDroppedInTheDesignerIsSelectedAndPrintedWithinTheUsersRights) {
+TEST_P(Krop19DesignSessionTest, ASupplierColumnDroppedInTheDesignerIsSelectedAndPrintedWithinTheUsersRights) {
   if (!Printer().Printers().empty()) GTEST_SKIP() << "a CUPS printer is configured";
   const std::vector<AnsiString> ownFactory = Stored(
       "SELECT DISTINCT MA003 FROM $$MOCTA, $$PURMA WHERE MA001 = TA032 AND TA001 = '5201' AND TA030 = '2' AND "
@@ -228,7 +248,7 @@ TEST_F(Krop19DesignSessionTest, ASupplierColumnDroppedInTheDesignerIsSelectedAnd
   run->Free();
 }
 
-TEST_F(Krop19DesignSessionTest, EveryFieldTheDesignerOffersIsFetchedByTheReportsStatement) {
+TEST_P(Krop19DesignSessionTest, EveryFieldTheDesignerOffersIsFetchedByTheReportsStatement) {
   SignIn("U001");
   ChooseStoredLayout("<NEW>");
   form->btnDesign->Click();
@@ -267,5 +287,11 @@ TEST_F(Krop19DesignSessionTest, EveryFieldTheDesignerOffersIsFetchedByTheReports
   EXPECT_EQ(placed, fields.size());
   run->Free();
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, Krop19DesignSessionTest,
+                         testing::Values(TTransport::InProcess, TTransport::Loopback),
+                         [](const testing::TestParamInfo<TTransport>& info) {
+                           return info.param == TTransport::InProcess ? "InProcess" : "Loopback";
+                         });
 
 }  // namespace

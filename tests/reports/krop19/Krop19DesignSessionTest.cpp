@@ -114,7 +114,7 @@ class Krop19DesignSessionTest : public LogFoldersTest, public testing::WithParam
     AnsiString refused;
     ASSERT_TRUE(SignInInProcessServer(TestUser(user), refused)) << refused;
     TSocketConnection::SetSignedInUser(TestUser(user));
-    auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
+    auto database = std::make_shared<THostDatabase>(user, DemoCompanyID, DemoCompanyDB);
     host_ = Variant(static_cast<IDispatch*>(
         new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));
     form = New<TfrmKrop19>(nullptr);

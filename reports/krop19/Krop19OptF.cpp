@@ -381,6 +381,10 @@ void TfrmKrop19::GetReportSQL(int32_t mode, const Variant& params, Variant& sql)
   }
 }
 
+#if KROP_EDITION == 7
+void TfrmKrop19::SetExtraSQL(const AnsiString& text) { ExtraPart = Trim(text) + " "; }
+#endif
+
 void TfrmKrop19::ApplySQLFilters(Variant& sql) {
   TfrmZROpt::ApplySQLFilters(sql);
   sql = Variant(SelectPart + FromPart + ExtraPart + WherePart + OrderByPart);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frame/Edition.h"
 #include "reportframework/ZROptF.h"
 
 class TBitCheckBox;
@@ -36,6 +37,12 @@ class TfrmKrop19 : public TfrmZROpt {
   void SetFormatOptions(TfrmZRBaseFmt* layout) override;
   void ApplySQLFilters(Variant& sql) override;
   void F2Lookup(uint16_t key, TWinControl* control) override;
+#if KROP_EDITION == 7
+  // The joins of the report's statement: the edition-7 option base keeps no
+  // join part, so the form keeps its own, set by the base's rules.
+  void SetExtraSQL(const AnsiString& text);
+  AnsiString ExtraPart;
+#endif
 
   // The layout class by its name: DailyClass when Daily, else PlainClass;
   // null while that layout is not built into the module.

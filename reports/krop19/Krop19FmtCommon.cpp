@@ -190,19 +190,19 @@ void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQR
     value.clear();
     return;
   }
-  if constexpr (Edition7) {
-    // Edition 7 words the statement's amount on the voucher's last page only.
-    auto* voucher = dynamic_cast<TfrmZRFormat*>(layout);
-    if (voucher && !voucher->TotalEveryPage && voucher->VoucherPage != voucher->VoucherPages) {
-      value = "***********.**";
-      return;
-    }
-    if (auto* form = dynamic_cast<TfrmKrop19*>(layout->Owner()))
-      form->AmountToChinese(WorkOrderField(data, "TOTALC"), value);
+#if KROP_EDITION == 7
+  // Edition 7 words the statement's amount on the voucher's last page only.
+  auto* voucher = dynamic_cast<TfrmZRFormat*>(layout);
+  if (voucher && !voucher->TotalEveryPage && voucher->VoucherPage != voucher->VoucherPages) {
+    value = "***********.**";
     return;
   }
+  if (auto* form = dynamic_cast<TfrmKrop19*>(layout->Owner()))
+    form->AmountToChinese(WorkOrderField(data, "TOTALC"), value);
+#else
   double amount = 0;
   const AnsiString figure =
       OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
   layout->AmountToChinese(figure, value);
+#endif
 }

@@ -316,7 +316,9 @@ void TfrmKrop19::chkMOCTYClick(TObject*) {
   } else if (int number = LayoutNumber(DailyLayouts, current)) {
     SetFormatClass(GetClass(PlainLayouts[number - 1]));
   }
+#if KROP_EDITION != 7
   SetUseSQLBuilder(!chkMOCTY->Checked());
+#endif
 }
 
 void TfrmKrop19::btnPreviewClick(TObject* sender) {

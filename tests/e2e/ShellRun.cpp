@@ -1,9 +1,6 @@
 #include "tests/e2e/ShellRun.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,23 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-namespace {
-// A port nobody listens on right now; the server profile cannot ask for "any".
-int FreeLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(probe);
-  return port;
-}
-}  // namespace
 
 TRun RunCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
@@ -53,7 +33,8 @@ void ExpectInOrder(const std::string& output, std::initializer_list<std::string>
 
 void WriteLoopbackScript(const std::string& script, const std::string& harnor, const std::string& environment,
                          const std::string& program, const std::string& command) {
-  // appserverd prints its port once it listens; the client profile then names it.
+  // appserverd takes a free port and prints it once it listens: reading that
+  // line waits for the server, and an end of the pipe means it failed to start.
   std::ofstream(script) << "set -e\n"
                            "cd "
                         << harnor
@@ -61,15 +42,15 @@ void WriteLoopbackScript(const std::string& script, const std::string& harnor, c
                            "printf 'a-loopback-test-secret-0123\\n' > Server/AppServer.secret\n"
                            "cp Server/AppServer.secret Client/AppServer.secret\n"
                            "chmod 600 Server/AppServer.secret Client/AppServer.secret\n"
-                           "printf 'Address=127.0.0.1\\r\\nPort="
-                        << FreeLoopbackPort() << "\\r\\n' >> Server/DravelloS.ini\n"
+                           "printf 'Address=127.0.0.1\\r\\nPort=0\\r\\n' >> Server/DravelloS.ini\n"
+                           "exec 3< <(exec env "
                         << environment << program
-                        << " > port 2> appserverd.log &\n"
+                        << " 2> appserverd.log)\n"
                            "server=$!\n"
                            "trap 'kill $server' EXIT\n"
-                           "for i in $(seq 100); do [ -s port ] && break; sleep 0.1; done\n"
+                           "read -r port <&3\n"
                            "printf '[Server Information]\\r\\nComputerName=localhost\\r\\nServerPort=%s\\r\\n' "
-                           "\"$(head -1 port)\" > Client/DravelloC.ini\n"
+                           "\"$port\" > Client/DravelloC.ini\n"
                         << command << "\n";
 }
 

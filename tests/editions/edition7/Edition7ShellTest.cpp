@@ -110,8 +110,9 @@ TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastP
   struct {
     std::string Module;
     bool MaskedBeforeLastPage;
+    bool Barcodes;
     const char* Folder;
-  } cases[] = {{KROP19C_EDITION7_MODULE, true, "-7"}, {KROP19C_MODULE, false, "-9"}};
+  } cases[] = {{KROP19C_EDITION7_MODULE, true, false, "-7"}, {KROP19C_MODULE, false, true, "-9"}};
   for (const auto& c : cases) {
     MakeEnvironment(c.Folder);
     StoreCapitalsLayout();
@@ -120,8 +121,12 @@ TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastP
                            "--set cboTA030=1 --set edtTA001=5201 --set cboTA011=5 --set cboTA031=2 "
                            "--set cboFormStyleName=1 --set chkTotalPrint=false --print");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    const TRun text = RunCommand("pdftotext -layout " + folder_ + "/drives/print/KROP19_*.pdf - 2>&1");
+    const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+    const TRun text = RunCommand("pdftotext -layout " + job + " - 2>&1");
     ASSERT_EQ(text.ExitCode, 0) << text.Output;
+    // The barcodes are the only pictures of outsourced work orders without shipping marks.
+    const TRun images = RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
     std::istringstream pages(text.Output);
     std::string page;
     const std::regex pageOfVoucher(R"((\d+) / (\d+))");

@@ -338,9 +338,7 @@ void TfrmKrop19::chkMOCTYClick(TObject*) {
   } else if (int number = LayoutNumber(DailyLayouts, current)) {
     SetFormatClass(GetClass(PlainLayouts[number - 1]));
   }
-#if KROP_EDITION != 7
   SetUseSQLBuilder(!chkMOCTY->Checked());
-#endif
 }
 #endif
 

@@ -13,7 +13,9 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
+#if KROP_EDITION != 7
 #include "reports/krop19/KROP19frbarcod.h"
+#endif
 #include "reports/krop19/Krop19OptF.h"
 #include "reports/krop19/Krop19SQL.h"
 

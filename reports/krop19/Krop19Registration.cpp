@@ -8,9 +8,9 @@
 #include "reports/krop19/KROP19BFmtF_4.h"
 #include "reports/krop19/KROP19BFmtF_5.h"
 #include "reports/krop19/KROP19BFmtF_6.h"
+#include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
 #endif
-#include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19FmtF_3.h"
@@ -20,7 +20,10 @@
 #include "reports/krop19/Krop19OptF.h"
 
 void RegisterKrop19Classes() {
+#if KROP_EDITION != 7
+  // Edition 7 has no barcode.
   RegisterKROP19frbarcodClasses();
+#endif
   RegisterKrop19OptFClasses();
   RegisterKrop19FmtF_1Classes();
   RegisterKrop19FmtF_2Classes();

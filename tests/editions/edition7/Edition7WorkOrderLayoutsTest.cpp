@@ -1,6 +1,7 @@
-// The edition-7 work-order layouts from their resources: no barcode, none of
-// the newer columns' fields, the configuration description disabled, the
-// planned issue date without its handler and the lower headers.
+// The edition-7 work-order layouts: the six plain ones alone, and from their
+// resources no barcode, none of the newer columns' fields, the configuration
+// description disabled, the planned issue date without its handler and the
+// lower headers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,15 @@ const TLayoutCase Layouts[] = {
 // Columns the edition-7 statement does not select; edition 9 binds a text to each.
 const char* const AbsentColumns[] = {"TA064C", "ME002C", "CMSMQ002", "TA083", "CMSNO002",
                                      "TAC01",  "TB027",  "TB030",    "TB031", "TBC03"};
+
+TEST(Edition7WorkOrderLayoutsTest, TheModuleRegistersThePlainLayoutsAloneAndNoBarcode) {
+  struct {
+    const char* Class;
+    bool Edition7;  // edition 9 registers every one
+  } cases[] = {{"TfrmKrop19Fmt_1", true},   {"TfrmKrop19Fmt_6", true},     {"TfrmKROP19BFmt_1", false},
+               {"TfrmKROP19BFmt_6", false}, {"TfrmKrop19DailyFmt", false}, {"TfrBarcode", false}};
+  for (const auto& c : cases) EXPECT_EQ(GetClass(c.Class) != nullptr, c.Edition7) << c.Class;
+}
 
 TEST(Edition7WorkOrderLayoutsTest, NoLayoutHasTheBarcodeOrATextOfTheNewerColumns) {
   for (const TLayoutCase& c : Layouts) {

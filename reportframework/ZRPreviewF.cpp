@@ -235,9 +235,8 @@ void TfrmZRPreview::FormCreate(TObject* sender) {
   ShowPage(0);
   SetWindowState(wsMaximized);
   ShowPaperInfo();
-  // Edition 7 keeps the picture export hidden until Ctrl+F11, and has no PDF.
+  // Edition 7 keeps the picture export hidden until Ctrl+F11.
   btnSaveBMP->SetVisible(!Edition7);
-  if constexpr (Edition7) pmPDF->Visible = false;
 }
 
 void TfrmZRPreview::FormClose(TObject*, TCloseAction& action) { action = caFree; }
@@ -312,7 +311,9 @@ void TfrmZRPreview::btnPrintClick(TObject*) {
 void TfrmZRPreview::pmBMPClick(TObject*) { ExportShownPages(0); }
 void TfrmZRPreview::pmJPGClick(TObject*) { ExportShownPages(1); }
 void TfrmZRPreview::pmGIFClick(TObject*) { ExportShownPages(2); }
+#if KROP_EDITION != 7
 void TfrmZRPreview::pmPDFClick(TObject*) { ExportShownPages(3); }
+#endif
 
 void TfrmZRPreview::btnExitClick(TObject*) { Close(); }
 
@@ -331,8 +332,8 @@ void RegisterZRPreviewFClasses() {
   SetLayoutPreviewFactory([](TfrmZRBaseFmt& layout) -> std::unique_ptr<TLayoutPreview> {
     return std::make_unique<TZRPreviewWindow>(layout);
   });
-  Publish<TfrmZRPreview>()
-      .Field("ToolBar1", &TfrmZRPreview::ToolBar1)
+  auto published = Publish<TfrmZRPreview>();
+  published.Field("ToolBar1", &TfrmZRPreview::ToolBar1)
       .Field("btnZoomToPage", &TfrmZRPreview::btnZoomToPage)
       .Field("btnZoomToWidth", &TfrmZRPreview::btnZoomToWidth)
       .Field("lblScale", &TfrmZRPreview::lblScale)
@@ -349,7 +350,6 @@ void RegisterZRPreviewFClasses() {
       .Field("pmBMP", &TfrmZRPreview::pmBMP)
       .Field("pmGIF", &TfrmZRPreview::pmGIF)
       .Field("pmJPG", &TfrmZRPreview::pmJPG)
-      .Field("pmPDF", &TfrmZRPreview::pmPDF)
       .Field("btnEmail", &TfrmZRPreview::btnEmail)
       .Field("btnFax", &TfrmZRPreview::btnFax)
       .Field("PopupMenuSendFax", &TfrmZRPreview::PopupMenuSendFax)
@@ -378,9 +378,11 @@ void RegisterZRPreviewFClasses() {
       .Method<&TfrmZRPreview::pmBMPClick>("pmBMPClick")
       .Method<&TfrmZRPreview::pmJPGClick>("pmJPGClick")
       .Method<&TfrmZRPreview::pmGIFClick>("pmGIFClick")
-      .Method<&TfrmZRPreview::pmPDFClick>("pmPDFClick")
       .Method<&TfrmZRPreview::btnExitClick>("btnExitClick")
       .Method<&TfrmZRPreview::btnEmailClick>("btnEmailClick")
       .Method<&TfrmZRPreview::btnFaxClick>("btnFaxClick")
       .Method<&TfrmZRPreview::FaxServerClick>("FaxServerClick");
+#if KROP_EDITION != 7
+  published.Field("pmPDF", &TfrmZRPreview::pmPDF).Method<&TfrmZRPreview::pmPDFClick>("pmPDFClick");
+#endif
 }

@@ -61,7 +61,9 @@ class TfrmZRPreview : public TQXForm {
   void pmBMPClick(TObject* sender);
   void pmJPGClick(TObject* sender);
   void pmGIFClick(TObject* sender);
+#if KROP_EDITION != 7
   void pmPDFClick(TObject* sender);
+#endif
   void btnExitClick(TObject* sender);
   void btnEmailClick(TObject* sender);
   void btnFaxClick(TObject* sender);
@@ -86,7 +88,9 @@ class TfrmZRPreview : public TQXForm {
   TMenuItem* pmBMP = nullptr;
   TMenuItem* pmGIF = nullptr;
   TMenuItem* pmJPG = nullptr;
+#if KROP_EDITION != 7
   TMenuItem* pmPDF = nullptr;
+#endif
   TToolButton* btnEmail = nullptr;
   TToolButton* btnFax = nullptr;
   TPopupMenu* PopupMenuSendFax = nullptr;

@@ -71,7 +71,20 @@ class Edition7PreviewTest : public LogFoldersTest {
 
 TEST_F(Edition7PreviewTest, TheExportButtonStartsHiddenAndThereIsNoPDF) {
   EXPECT_FALSE(preview_->btnSaveBMP->Visible());  // edition 9: shown
-  EXPECT_FALSE(preview_->pmPDF->Visible);         // edition 9: offered
+  // Edition 9: pmBMP, pmGIF, pmJPG and pmPDF.
+  TMenuItem* items = preview_->pmuSaveBMP->Items();
+  std::vector<AnsiString> names;
+  for (int i = 0; i < items->Count(); ++i) names.push_back(items->Items(i)->Name());
+  EXPECT_EQ(names, (std::vector<AnsiString>{"pmBMP", "pmGIF", "pmJPG"}));
+  EXPECT_EQ(preview_->FindComponent("pmPDF"), nullptr);
+}
+
+TEST_F(Edition7PreviewTest, TheExportButtonIsTheToolBarsLastAndHasNoHint) {
+  TToolBar* bar = preview_->ToolBar1;
+  ASSERT_GT(bar->ControlCount(), 0);
+  // Edition 9: after edtPageNo, with the hint "导出图片".
+  EXPECT_EQ(bar->Controls(bar->ControlCount() - 1), preview_->btnSaveBMP);
+  EXPECT_EQ(preview_->btnSaveBMP->Hint, "");
 }
 
 TEST_F(Edition7PreviewTest, EachExportWritesThePageOnScreenUnderANewName) {

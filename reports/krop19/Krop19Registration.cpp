@@ -1,13 +1,16 @@
 #include "reports/krop19/Krop19Registration.h"
 
+#include "frame/Edition.h"
+#if KROP_EDITION != 7
 #include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19BFmtF_2.h"
 #include "reports/krop19/KROP19BFmtF_3.h"
 #include "reports/krop19/KROP19BFmtF_4.h"
 #include "reports/krop19/KROP19BFmtF_5.h"
 #include "reports/krop19/KROP19BFmtF_6.h"
-#include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
+#endif
+#include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19FmtF_3.h"
@@ -25,6 +28,8 @@ void RegisterKrop19Classes() {
   RegisterKrop19FmtF_4Classes();
   RegisterKrop19FmtF_5Classes();
   RegisterKrop19FmtF_6Classes();
+#if KROP_EDITION != 7
+  // Edition 7 has no daily-production layouts.
   RegisterKrop19DailyFmtFClasses();
   RegisterKROP19BFmtF_1Classes();
   RegisterKROP19BFmtF_2Classes();
@@ -32,4 +37,5 @@ void RegisterKrop19Classes() {
   RegisterKROP19BFmtF_4Classes();
   RegisterKROP19BFmtF_5Classes();
   RegisterKROP19BFmtF_6Classes();
+#endif
 }

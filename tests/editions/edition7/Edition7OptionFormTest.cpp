@@ -1,10 +1,14 @@
-// The edition-7 work-order option form: its own join part in the statement
-// it hands over, and the prices its layouts print without the price right.
+// The edition-7 work-order option form: its advanced page, its own join part
+// in the statement it hands over, and the prices its layouts print without
+// the price right.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "library/BtChkBox.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/runtime/Variant.h"
+#include "platform/toolkit/ComCtrls.h"
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19FmtF_4.h"
@@ -27,6 +31,16 @@ class Edition7OptionFormTest : public ::testing::Test {
 
   TfrmKrop19* form_ = nullptr;
 };
+
+TEST_F(Edition7OptionFormTest, TheAdvancedPageHoldsNoDailyPlanOption) {
+  std::map<int, AnsiString> tabOrder;
+  for (int i = 0; i < form_->TabSheet1->ControlCount(); ++i)
+    if (auto* control = As<TWinControl>(form_->TabSheet1->Controls(i))) tabOrder[control->TabOrder()] = control->Name();
+  AnsiString names;
+  for (const auto& [order, name] : tabOrder) names += name + " ";
+  // Edition 9: chkMOCTY between cboTA013 and chkPriceRight.
+  EXPECT_EQ(names, "cboTA011 cboTA031 cboTA013 chkPriceRight chkDetailPrint chkMT chkKHMT ");
+}
 
 TEST_F(Edition7OptionFormTest, TheStatementCarriesTheFormsOwnJoinPart) {
   form_->SQLKind = 0;

@@ -1,7 +1,8 @@
-// The edition-7 voucher layout: the stretched row measured at the printer
-// canvas's font.
+// The edition-7 voucher layout: its resource's sign-off and print-time
+// labels, and the stretched row measured at the printer canvas's font.
 #include <gtest/gtest.h>
 
+#include "platform/report/QRCtrls.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QuickRep.h"
 #include "platform/toolkit/Forms.h"
@@ -20,6 +21,11 @@ class Edition7VoucherLayoutTest : public ::testing::Test {
 
   TfrmZRFormat* layout_ = nullptr;
 };
+
+TEST_F(Edition7VoucherLayoutTest, TheSecondSignOffLineKeepsItsHeightAndThePrintTimeIsEnabled) {
+  EXPECT_FALSE(layout_->lblSignIn2->AutoStretch);  // edition 9: stretches with its text
+  EXPECT_TRUE(layout_->lblPrintTime1->Enabled());  // edition 9: disabled
+}
 
 TEST_F(Edition7VoucherLayoutTest, AStretchedRowIsMeasuredAtThePrinterCanvasFontWhateverTheScreen) {
   TQRPrinter* printer = layout_->QuickRep1->QRPrinter();

@@ -50,6 +50,7 @@ TEST(Edition7BaseFormsTest, TheOptionFormsButtonsAreBitmapButtonsOfTheirOwn) {
   auto* cancel = As<TBitBtn>(form->FindComponent("btnCancel"));
   ASSERT_NE(cancel, nullptr);
   EXPECT_EQ(cancel->Kind(), bkCancel);
+  EXPECT_EQ(cancel->NumGlyphs(), 2);  // the kind's standard image, normal and disabled
   EXPECT_TRUE(cancel->Cancel);
   EXPECT_EQ(cancel->ModalResult, mrCancel);
   EXPECT_EQ(cancel->Caption(), "取消");

@@ -291,86 +291,100 @@ void TDisplay::Sync() {
 void TDisplay::HandleEvent(void* raw) {
   auto* event = static_cast<xcb_generic_event_t*>(raw);
   switch (event->response_type & 0x7f) {
-    case XCB_EXPOSE: {
-      auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
-      if (expose->count != 0) break;
-      if (TForm* form = FormOf(expose->window)) Paint(*form, windows_[form->Handle()]);
-      break;
-    }
-    case XCB_MAP_NOTIFY: {
-      auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-      if (TForm* form = FormOf(map->window)) windows_[form->Handle()].Mapped = true;
-      break;
-    }
-    case XCB_CONFIGURE_NOTIFY: {
-      // A window manager's resize reaches the form; its placement stays the form's.
-      auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-      TForm* form = FormOf(configure->window);
-      if (!form) break;
-      TWindow& window = windows_[form->Handle()];
-      if (configure->width == window.Width && configure->height == window.Height) break;
-      window.Width = configure->width;
-      window.Height = configure->height;
-      form->SetBounds(form->Left(), form->Top(), configure->width, configure->height);
-      Paint(*form, window);
-      break;
-    }
-    case XCB_CLIENT_MESSAGE: {
-      auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-      TForm* form = FormOf(message->window);
-      if (message->type != x_->Protocols || message->data.data32[0] != x_->DeleteWindow) break;
-      if (HearsInput(form)) Application->PostMessage(form->Handle(), WM_CLOSE, 0, 0);
-      break;
-    }
-    case XCB_BUTTON_PRESS: {
-      auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
-      TForm* form = FormOf(press->event);
-      if (!HearsInput(form) || (press->detail != 1 && press->detail != 3)) break;
-      int x = press->event_x, y = press->event_y;
-      TControl* control = ControlAt(*form, x, y);
-      if (!control->Enabled()) break;
-      auto* windowed = As<TWinControl>(control);
-      // The press goes to a control that stays alive; a plain one is held through its windowed parent.
-      TWinControl* holder = windowed ? windowed : control->Parent();
-      if (windowed && windowed->TabStop && windowed->CanFocus()) FocusControl(*windowed);
-      if (!FindControl(holder->Handle())) break;
-      pressed_ = holder->Handle();
-      pressedControl_ = control;
-      uintptr_t shift = ShiftOf(press->state).Bits();
-      Deliver(control, press->detail == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, shift, MakeLParam(x, y));
-      break;
-    }
-    case XCB_BUTTON_RELEASE: {
-      auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
-      if (!pressed_ || (release->detail != 1 && release->detail != 3)) break;
-      TWinControl* holder = FindControl(pressed_);
-      TControl* control = pressedControl_;
-      pressed_ = 0;
-      pressedControl_ = nullptr;
-      if (!holder || (control != holder && !holder->ContainsControl(control))) break;
-      TPoint origin = control->ClientToScreen(TPoint{0, 0});
-      TForm* form = GetParentForm(control);
-      TPoint formOrigin = form ? form->ClientToScreen(TPoint{0, 0}) : origin;
-      int x = release->event_x - (origin.X - formOrigin.X);
-      int y = release->event_y - (origin.Y - formOrigin.Y);
-      uintptr_t shift = ShiftOf(release->state).Bits();
-      Deliver(control, release->detail == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, shift, MakeLParam(x, y));
-      break;
-    }
-    case XCB_KEY_PRESS: {
-      auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-      TForm* form = FormOf(key->event);
-      if (!HearsInput(form)) break;
-      TShiftState shift = ShiftOf(key->state);
-      uint16_t vk = VirtualKeyOf(KeysymOf(key->detail, shift.Contains(ssShift)));
-      if (!vk) break;
-      if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
-      PressKey(vk, shift - TShiftState{ssLeft, ssRight});
-      break;
-    }
+    case XCB_EXPOSE:
+      return OnExpose(raw);
+    case XCB_MAP_NOTIFY:
+      return OnMapNotify(raw);
+    case XCB_CONFIGURE_NOTIFY:
+      return OnConfigureNotify(raw);
+    case XCB_CLIENT_MESSAGE:
+      return OnClientMessage(raw);
+    case XCB_BUTTON_PRESS:
+      return OnButtonPress(raw);
+    case XCB_BUTTON_RELEASE:
+      return OnButtonRelease(raw);
+    case XCB_KEY_PRESS:
+      return OnKeyPress(raw);
     default:
       break;
   }
+}
+
+void TDisplay::OnExpose(void* raw) {
+  auto* expose = static_cast<xcb_expose_event_t*>(raw);
+  if (expose->count != 0) return;
+  if (TForm* form = FormOf(expose->window)) Paint(*form, windows_[form->Handle()]);
+}
+
+void TDisplay::OnMapNotify(void* raw) {
+  auto* map = static_cast<xcb_map_notify_event_t*>(raw);
+  if (TForm* form = FormOf(map->window)) windows_[form->Handle()].Mapped = true;
+}
+
+void TDisplay::OnConfigureNotify(void* raw) {
+  // A window manager's resize reaches the form; its placement stays the form's.
+  auto* configure = static_cast<xcb_configure_notify_event_t*>(raw);
+  TForm* form = FormOf(configure->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  if (configure->width == window.Width && configure->height == window.Height) return;
+  window.Width = configure->width;
+  window.Height = configure->height;
+  form->SetBounds(form->Left(), form->Top(), configure->width, configure->height);
+  Paint(*form, window);
+}
+
+void TDisplay::OnClientMessage(void* raw) {
+  auto* message = static_cast<xcb_client_message_event_t*>(raw);
+  TForm* form = FormOf(message->window);
+  if (message->type != x_->Protocols || message->data.data32[0] != x_->DeleteWindow) return;
+  if (HearsInput(form)) Application->PostMessage(form->Handle(), WM_CLOSE, 0, 0);
+}
+
+void TDisplay::OnButtonPress(void* raw) {
+  auto* press = static_cast<xcb_button_press_event_t*>(raw);
+  TForm* form = FormOf(press->event);
+  if (!HearsInput(form) || (press->detail != 1 && press->detail != 3)) return;
+  int x = press->event_x, y = press->event_y;
+  TControl* control = ControlAt(*form, x, y);
+  if (!control->Enabled()) return;
+  auto* windowed = As<TWinControl>(control);
+  // The press goes to a control that stays alive; a plain one is held through its windowed parent.
+  TWinControl* holder = windowed ? windowed : control->Parent();
+  if (windowed && windowed->TabStop && windowed->CanFocus()) FocusControl(*windowed);
+  if (!FindControl(holder->Handle())) return;
+  pressed_ = holder->Handle();
+  pressedControl_ = control;
+  uintptr_t shift = ShiftOf(press->state).Bits();
+  Deliver(control, press->detail == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, shift, MakeLParam(x, y));
+}
+
+void TDisplay::OnButtonRelease(void* raw) {
+  auto* release = static_cast<xcb_button_release_event_t*>(raw);
+  if (!pressed_ || (release->detail != 1 && release->detail != 3)) return;
+  TWinControl* holder = FindControl(pressed_);
+  TControl* control = pressedControl_;
+  pressed_ = 0;
+  pressedControl_ = nullptr;
+  if (!holder || (control != holder && !holder->ContainsControl(control))) return;
+  TPoint origin = control->ClientToScreen(TPoint{0, 0});
+  TForm* form = GetParentForm(control);
+  TPoint formOrigin = form ? form->ClientToScreen(TPoint{0, 0}) : origin;
+  int x = release->event_x - (origin.X - formOrigin.X);
+  int y = release->event_y - (origin.Y - formOrigin.Y);
+  uintptr_t shift = ShiftOf(release->state).Bits();
+  Deliver(control, release->detail == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, shift, MakeLParam(x, y));
+}
+
+void TDisplay::OnKeyPress(void* raw) {
+  auto* key = static_cast<xcb_key_press_event_t*>(raw);
+  TForm* form = FormOf(key->event);
+  if (!HearsInput(form)) return;
+  TShiftState shift = ShiftOf(key->state);
+  uint16_t vk = VirtualKeyOf(KeysymOf(key->detail, shift.Contains(ssShift)));
+  if (!vk) return;
+  if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
+  PressKey(vk, shift - TShiftState{ssLeft, ssRight});
 }
 
 bool TDisplay::RunUntil(const std::function<bool()>& done, int timeoutMs) {

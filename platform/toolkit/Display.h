@@ -46,7 +46,15 @@ class TDisplay {
   };
   void CreateWindow(TForm& form, TWindow& window);
   void Paint(TForm& form, TWindow& window);
+  // One handler per kind of X event, each given the event as xcb read it.
   void HandleEvent(void* event);
+  void OnExpose(void* event);
+  void OnMapNotify(void* event);
+  void OnConfigureNotify(void* event);
+  void OnClientMessage(void* event);
+  void OnButtonPress(void* event);
+  void OnButtonRelease(void* event);
+  void OnKeyPress(void* event);
   TForm* FormOf(uint32_t window) const;
   bool HearsInput(TForm* form) const;
   void LoadKeyboard();

@@ -136,7 +136,10 @@ void TCustomLabel::Notification(TComponent* component, TOperation operation) {
   TControl::Notification(component, operation);
 }
 
-void TCustomLabel::SetAlignment(TAlignment value) { alignment_ = value; }
+void TCustomLabel::SetAlignment(TAlignment value) {
+  alignment_ = value;
+  Invalidate();
+}
 
 void TCustomLabel::SetAutoSize(bool value) {
   if (value == autoSize_) return;
@@ -247,10 +250,12 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
 void TCustomEdit::SetSelStart(int value) {
   selStart_ = std::clamp(value, 0, static_cast<int>(EditText().size()));
   selLength_ = 0;
+  Invalidate();
 }
 
 void TCustomEdit::SetSelLength(int value) {
   selLength_ = std::clamp(value, 0, static_cast<int>(EditText().size()) - selStart_);
+  Invalidate();
 }
 
 AnsiString TCustomEdit::SelText() const {
@@ -523,11 +528,13 @@ void TCustomComboBox::SetItems(TStrings* value) {
 
 void TCustomComboBox::ItemsChanged(TObject*) {
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+  Invalidate();
 }
 
 void TCustomComboBox::SetItemIndex(int value) {
   itemIndex_ = value >= 0 && value < items_->Count() ? value : -1;
   editText_ = itemIndex_ >= 0 ? items_->Strings(itemIndex_) : AnsiString();
+  Invalidate();
 }
 
 AnsiString TCustomComboBox::Text() const {
@@ -536,6 +543,7 @@ AnsiString TCustomComboBox::Text() const {
 }
 
 void TCustomComboBox::SetText(const AnsiString& value) {
+  Invalidate();
   if (style_ == csDropDownList) {
     itemIndex_ = items_->IndexOf(value);
     return;
@@ -691,12 +699,14 @@ void TCustomListBox::ItemsChanged(TObject*) {
   selected_.assign(static_cast<size_t>(items_->Count()), false);
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
   if (itemIndex_ >= 0) selected_[static_cast<size_t>(itemIndex_)] = true;
+  Invalidate();
 }
 
 void TCustomListBox::SetItemIndex(int value) {
   itemIndex_ = value >= 0 && value < items_->Count() ? value : -1;
   if (!multiSelect_) selected_.assign(static_cast<size_t>(items_->Count()), false);
   if (itemIndex_ >= 0) selected_[static_cast<size_t>(itemIndex_)] = true;
+  Invalidate();
 }
 
 bool TCustomListBox::Selected(int index) const {
@@ -709,6 +719,7 @@ void TCustomListBox::SetSelected(int index, bool value) {
   if (!multiSelect_ && value) return SetItemIndex(index);
   selected_[static_cast<size_t>(index)] = value;
   if (!multiSelect_ && !value && itemIndex_ == index) itemIndex_ = -1;
+  Invalidate();
 }
 
 int TCustomListBox::SelCount() const {
@@ -872,6 +883,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
 void TCustomCheckBox::SetState(TCheckBoxState value) {
   if (value == state_) return;
   state_ = value;
+  Invalidate();
   if (!ClicksDisabled()) Click();
 }
 
@@ -910,6 +922,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
 void TRadioButton::SetChecked(bool value) {
   if (value == checked_) return;
   checked_ = value;
+  Invalidate();
   TabStop = value;
   if (!value) return;
   if (Parent())

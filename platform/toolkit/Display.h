@@ -46,6 +46,11 @@ class TDisplay {
   };
   void CreateWindow(TForm& form, TWindow& window);
   void Paint(TForm& form, TWindow& window);
+  // Paints each mapped window whose form changed its look since it was last painted.
+  void PaintChanged();
+  void InvalidateAll();
+  // Handles the X events that arrived; false when there were none.
+  bool HandleEvents();
   // One handler per kind of X event, each given the event as xcb read it.
   void HandleEvent(void* event);
   void OnExpose(void* event);
@@ -55,10 +60,11 @@ class TDisplay {
   void OnButtonPress(void* event);
   void OnButtonRelease(void* event);
   void OnKeyPress(void* event);
+  void OnMotionNotify(void* event);
   TForm* FormOf(uint32_t window) const;
   bool HearsInput(TForm* form) const;
-  void LoadKeyboard();
-  uint32_t KeysymOf(uint8_t keycode, bool shifted) const;
+  // A point of a form's window in control's client coordinates, as a mouse message's LParam.
+  static intptr_t LocalPoint(TControl& control, int windowX, int windowY);
 
   struct TConnection;
   TConnection* x_;

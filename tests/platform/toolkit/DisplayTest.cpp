@@ -16,7 +16,9 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/toolkit/Display.h"
+#include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
 
@@ -49,6 +51,22 @@ int Wait(pid_t pid) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+cairo_surface_t* LoadPng(const std::string& file) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+  return row[x] & 0xffffff;
 }
 
 // An X server of the test's own, on a display number it picks itself.
@@ -115,26 +133,46 @@ class DisplayTest : public ::testing::Test {
     return status;
   }
 
+  // Pixels of form's window on the screen that differ from the form's own
+  // PNG by more than 2 in a channel; -1 when either picture cannot be had.
+  int DifferingPixels(TForm& form) {
+    std::string folder = GetTempFolder();
+    std::string shot = folder + "display-shot.png";
+    std::string picture = folder + "display-form.png";
+    if (!PaintToPNG(form, ConvertCodePage(picture, CP_UTF8, CP_ACP))) return -1;
+    if (RunWhile({"import", "-window", std::to_string(display_->WindowOf(form)), shot}) != 0) return -1;
+    cairo_surface_t* screen = LoadPng(shot);
+    cairo_surface_t* image = LoadPng(picture);
+    int width = form.Width(), height = form.Height();
+    int differing = -1;
+    if (screen && image && cairo_image_surface_get_width(screen) == width &&
+        cairo_image_surface_get_height(screen) == height) {
+      // The PNG frames the client area with a border and a caption bar; the
+      // window manager draws those on a screen, so the client areas are compared.
+      int inset = (cairo_image_surface_get_width(image) - width) / 2;
+      int top = cairo_image_surface_get_height(image) - height - inset;
+      differing = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
+          for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
+              ++differing;
+              break;
+            }
+          }
+        }
+      }
+    }
+    if (screen) cairo_surface_destroy(screen);
+    if (image) cairo_surface_destroy(image);
+    return differing;
+  }
+
   pid_t server_ = -1;
   std::string name_;
   std::unique_ptr<TDisplay> display_;
 };
-
-cairo_surface_t* LoadPng(const std::string& file) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  return surface;
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-  return row[x] & 0xffffff;
-}
 
 struct TClickCounter {
   int Clicks = 0;
@@ -165,36 +203,8 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
   std::string window = std::to_string(display_->WindowOf(*form));
 
-  std::string folder = GetTempFolder();
-  std::string shot = folder + "display-shot.png";
-  std::string picture = folder + "display-form.png";
-  ASSERT_TRUE(PaintToPNG(*form, ConvertCodePage(picture, CP_UTF8, CP_ACP)));
-  ASSERT_EQ(RunWhile({"import", "-window", window, shot}), 0);
-  cairo_surface_t* screen = LoadPng(shot);
-  cairo_surface_t* image = LoadPng(picture);
-  ASSERT_TRUE(screen && image);
-  ASSERT_EQ(cairo_image_surface_get_width(screen), 240);
-  ASSERT_EQ(cairo_image_surface_get_height(screen), 120);
-  // The PNG frames the client area with a border and a caption bar; the
-  // window manager draws those on a screen, so the client areas are compared.
-  int inset = (cairo_image_surface_get_width(image) - 240) / 2;
-  int top = cairo_image_surface_get_height(image) - 120 - inset;
   // Tolerance: no channel of any pixel differs by more than 2.
-  int differing = 0;
-  for (int y = 0; y < 120; ++y) {
-    for (int x = 0; x < 240; ++x) {
-      uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
-      for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  cairo_surface_destroy(screen);
-  cairo_surface_destroy(image);
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(*form), 0);
 
   ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "180", "92", "click", "1"}), 0);
   ASSERT_TRUE(display_->RunUntil([&] { return counter.Clicks > 0; }, 10000));
@@ -279,6 +289,109 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   EXPECT_EQ(Screen->ActiveControl(), edit);  // the focus is back where it was
   SetUIDriver(previous);
   dialog->Free();
+  form->Free();
+}
+
+struct TMouseLog {
+  int Clicks = 0;
+  int DoubleClicks = 0;
+  TPoint Down;
+  int Moves = 0;
+  void Click(TObject*) { ++Clicks; }
+  void DblClick(TObject*) { ++DoubleClicks; }
+  void MouseDown(TObject*, TMouseButton, TShiftState, int x, int y) { Down = {x, y}; }
+  // Drags the control with the left button, as the designer moves a control.
+  void MouseMove(TObject* sender, TShiftState shift, int x, int y) {
+    ++Moves;
+    auto* control = static_cast<TControl*>(sender);
+    if (shift.Contains(ssLeft))
+      control->SetBounds(control->Left() + x - Down.X, control->Top() + y - Down.Y, control->Width(),
+                         control->Height());
+  }
+};
+
+TForm* NewForm(const char* caption, int width, int height) {
+  TForm* form = New<TForm>(nullptr);
+  form->SetCaption(caption);
+  form->SetBounds(0, 0, width, height);
+  return form;
+}
+
+// What code changes while no input comes (a caption, a hidden control)
+// reaches the screen: the window again shows the form's own picture.
+TEST_F(DisplayTest, ChangesMadeByCodeShowWithoutInput) {
+  TForm* form = NewForm("Changes", 200, 100);
+  auto* label = New<TLabel>(form);
+  label->SetParent(form);
+  label->SetBounds(10, 10, 150, 20);
+  label->SetCaption("Before");
+  auto* panel = New<TPanel>(form);
+  panel->SetParent(form);
+  panel->SetBounds(10, 40, 100, 40);
+  panel->SetColor(clRed);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  ASSERT_EQ(DifferingPixels(*form), 0);
+
+  label->SetCaption("After the change");
+  panel->SetVisible(false);
+  EXPECT_EQ(DifferingPixels(*form), 0);
+  form->Free();
+}
+
+// Two quick clicks run OnClick for the first and OnDblClick once for the
+// second; a drag with the left button held moves the control the pointer
+// went down on, as far as the pointer went, also where it leaves the control.
+TEST_F(DisplayTest, DoubleClicksAndDragsReachTheControl) {
+  TMouseLog log;
+  TForm* form = NewForm("Mouse", 300, 200);
+  auto* panel = New<TPanel>(form);
+  panel->SetParent(form);
+  panel->SetBounds(20, 20, 60, 40);
+  panel->OnClick = TNotifyEvent::Bind<&TMouseLog::Click>(&log);
+  panel->OnDblClick = TNotifyEvent::Bind<&TMouseLog::DblClick>(&log);
+  panel->OnMouseDown = TMouseEvent::Bind<&TMouseLog::MouseDown>(&log);
+  panel->OnMouseMove = TMouseMoveEvent::Bind<&TMouseLog::MouseMove>(&log);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "40", "30", "click", "--repeat", "2", "--delay", "60",
+                      "1"}),
+            0);
+  ASSERT_TRUE(display_->RunUntil([&] { return log.DoubleClicks > 0; }, 10000));
+  EXPECT_EQ(log.Clicks, 1);
+  EXPECT_EQ(log.DoubleClicks, 1);
+  EXPECT_GT(log.Moves, 0);  // the pointer came onto the panel
+  EXPECT_EQ(panel->Left(), 20);
+
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "25", "mousedown", "1", "mousemove", "--window",
+                      window, "150", "120", "mouseup", "1"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return panel->Left() == 140; }, 10000)) << panel->Left();
+  EXPECT_EQ(panel->Top(), 115);
+  form->Free();
+}
+
+// Keys type what the keyboard's layout says: after switching to a German
+// layout its own letter arrives as the machine's code page has it, and a
+// character the toolkit has no key code for is typed all the same.
+TEST_F(DisplayTest, KeysTypeTheCharactersOfTheLayout) {
+  if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
+  TForm* form = NewForm("Keys", 200, 80);
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(8, 8, 150, 21);
+  form->Show();
+  FocusControl(*edit);
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"setxkbmap", "de"}), 0);
+  ASSERT_EQ(
+      RunWhile({"xdotool", "mousemove", "--window", window, "30", "18", "key", "udiaeresis", "numbersign", "shift+5"}),
+      0);
+  AnsiString expected = ConvertCodePage("ü#%", CP_UTF8, CP_ACP);
+  EXPECT_TRUE(display_->RunUntil([&] { return edit->Text() == expected; }, 10000)) << edit->Text();
   form->Free();
 }
 

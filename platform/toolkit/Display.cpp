@@ -14,6 +14,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/ControlMessages.h"
+#include "platform/toolkit/DisplayCursor.h"
 #include "platform/toolkit/DisplayInput.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -27,6 +28,7 @@ struct TDisplay::TConnection {
   xcb_atom_t Protocols = 0, DeleteWindow = 0, NetWmName = 0, Utf8String = 0;
   std::unique_ptr<TKeyboard> Keyboard;
   TDoubleClicks Clicks;
+  std::unique_ptr<TDisplayCursors> Cursors;
 };
 
 namespace {
@@ -107,6 +109,7 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
   x_->Utf8String = Atom(x_->Conn, "UTF8_STRING");
   try {
     x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
+    x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
   } catch (...) {
     xcb_disconnect(x_->Conn);
     delete x_;
@@ -208,6 +211,16 @@ void TDisplay::InvalidateAll() {
   }
 }
 
+void TDisplay::ShowCursor(TWindow& window) {
+  TCursor cursor = Screen->Cursor != crDefault ? Screen->Cursor : window.Pointed;
+  if (cursor == window.Shown) return;
+  window.Shown = cursor;
+  uint32_t id = x_->Cursors->Of(cursor);
+  xcb_change_window_attributes(x_->Conn, window.Id, XCB_CW_CURSOR, &id);
+  // A round trip, so the pointer shows it before another client asks.
+  std::free(xcb_get_input_focus_reply(x_->Conn, xcb_get_input_focus(x_->Conn), nullptr));
+}
+
 void TDisplay::Sync() {
   for (auto it = windows_.begin(); it != windows_.end();) {
     auto* form = As<TForm>(FindControl(it->first));
@@ -233,6 +246,7 @@ void TDisplay::Sync() {
       xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                           static_cast<uint32_t>(utf8.size()), utf8.data());
     }
+    ShowCursor(window);
     if (window.Width != form->Width() || window.Height != form->Height()) {
       window.Width = std::max(1, form->Width());
       window.Height = std::max(1, form->Height());
@@ -352,6 +366,9 @@ void TDisplay::OnMotionNotify(void* raw) {
   if (!HearsInput(form)) return;
   int x = motion->event_x, y = motion->event_y;
   TControl* control = ControlAt(*form, x, y);
+  TWindow& window = windows_[form->Handle()];
+  window.Pointed = CursorOver(*control);
+  ShowCursor(window);
   Deliver(control, WM_MOUSEMOVE, shift, MakeLParam(x, y));
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/runtime/Strings.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/UIDriver.h"
 
@@ -43,11 +44,15 @@ class TDisplay {
     AnsiString Caption;
     bool Mapped = false;
     bool Painted = false;
+    TCursor Pointed = crArrow;  // the cursor of the control under the pointer
+    TCursor Shown = crDefault;  // the cursor the window shows
   };
   void CreateWindow(TForm& form, TWindow& window);
   void Paint(TForm& form, TWindow& window);
   // Paints each mapped window whose form changed its look since it was last painted.
   void PaintChanged();
+  // Shows Screen->Cursor while it is set, else the cursor of the control under the pointer.
+  void ShowCursor(TWindow& window);
   void InvalidateAll();
   // Handles the X events that arrived; false when there were none.
   bool HandleEvents();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,8 @@ class DisplayTest : public ::testing::Test {
     close(pipeFds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     name_ = ":" + number;
+    // No cursor theme: the server's cursor font has still pictures, a theme's may be animated.
+    setenv("XCURSOR_PATH", GetTempFolder().c_str(), 1);
     display_ = std::make_unique<TDisplay>(AnsiString(name_));
   }
 
@@ -392,6 +395,68 @@ TEST_F(DisplayTest, KeysTypeTheCharactersOfTheLayout) {
       0);
   AnsiString expected = ConvertCodePage("ü#%", CP_UTF8, CP_ACP);
   EXPECT_TRUE(display_->RunUntil([&] { return edit->Text() == expected; }, 10000)) << edit->Text();
+  form->Free();
+}
+
+struct TMoveCounter {
+  int Moves = 0;
+  void Move(TObject*, TShiftState, int, int) { ++Moves; }
+};
+
+// The picture of the cursor the pointer shows, as the X server has it.
+std::vector<uint32_t> CursorImage(const std::string& display) {
+  std::vector<uint32_t> pixels;
+  xcb_connection_t* conn = xcb_connect(display.c_str(), nullptr);
+  std::free(xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 4, 0), nullptr));
+  if (xcb_xfixes_get_cursor_image_reply_t* reply =
+          xcb_xfixes_get_cursor_image_reply(conn, xcb_xfixes_get_cursor_image(conn), nullptr)) {
+    uint32_t* data = xcb_xfixes_get_cursor_image_cursor_image(reply);
+    pixels.assign(data, data + xcb_xfixes_get_cursor_image_cursor_image_length(reply));
+    std::free(reply);
+  }
+  xcb_disconnect(conn);
+  return pixels;
+}
+
+// Over a control with its own cursor the pointer shows that cursor, over an
+// edit an I-beam, elsewhere the arrow; while Screen->Cursor is set (a long
+// step) it shows everywhere.
+TEST_F(DisplayTest, ThePointerShowsTheCursorOfTheControlUnderIt) {
+  TForm* form = NewForm("Cursors", 300, 120);
+  auto* busy = New<TPanel>(form);
+  busy->SetParent(form);
+  busy->SetBounds(10, 10, 80, 40);
+  busy->Cursor = crHourGlass;
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(110, 10, 100, 21);
+  TMoveCounter overBusy, overEdit, overForm;
+  busy->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overBusy);
+  edit->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overEdit);
+  form->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overForm);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  auto pointAt = [&](const char* x, const char* y, TMoveCounter& counter) {
+    EXPECT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, x, y}), 0);
+    EXPECT_TRUE(display_->RunUntil([&] { return counter.Moves > 0; }, 10000));
+    counter.Moves = 0;
+    return CursorImage(name_);
+  };
+  std::vector<uint32_t> hourGlass = pointAt("40", "30", overBusy);
+  std::vector<uint32_t> iBeam = pointAt("150", "20", overEdit);
+  std::vector<uint32_t> arrow = pointAt("250", "100", overForm);
+  ASSERT_FALSE(hourGlass.empty());
+  EXPECT_NE(hourGlass, iBeam);
+  EXPECT_NE(hourGlass, arrow);
+  EXPECT_NE(iBeam, arrow);
+
+  Screen->Cursor = crHourGlass;
+  display_->RunUntil([] { return true; });
+  EXPECT_EQ(CursorImage(name_), hourGlass);
+  Screen->Cursor = crDefault;
+  display_->RunUntil([] { return true; });
+  EXPECT_EQ(CursorImage(name_), arrow);
   form->Free();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Clipbrd.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -278,6 +279,30 @@ void TCustomEdit::SelectAll() {
   selLength_ = static_cast<int>(EditText().size());
 }
 
+void TCustomEdit::CopyToClipboard() {
+  if (!PasswordChar && selLength_ > 0) Clipboard()->SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (PasswordChar || ReadOnly || selLength_ == 0) return;
+  Clipboard()->SetAsText(SelText());
+  SetSelText(AnsiString());
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (ReadOnly) return;
+  AnsiString text = Clipboard()->AsText();
+  if (!Is<TCustomMemo>()) text = text.substr(0, text.find_first_of("\r\n"));
+  if (MaxLength > 0) {
+    int room = std::max(0, MaxLength - (static_cast<int>(EditText().size()) - selLength_));
+    // Whole characters only.
+    int fits = 0;
+    while (fits < static_cast<int>(text.size()) && fits + CharAt(text, fits) <= room) fits += CharAt(text, fits);
+    text.resize(static_cast<size_t>(fits));
+  }
+  if (!text.empty()) SetSelText(ApplyCharCase(text));
+}
+
 void TCustomEdit::Change() { OnChange(this); }
 
 void TCustomEdit::DoEnter() {
@@ -289,6 +314,16 @@ bool TCustomEdit::WantsKey(uint16_t key, TShiftState) const { return key >= VK_L
 
 void TCustomEdit::KeyPress(char& key) {
   TWinControl::KeyPress(key);
+  switch (key) {
+    case 'C' - 0x40:
+      return CopyToClipboard();
+    case 'X' - 0x40:
+      return CutToClipboard();
+    case 'V' - 0x40:
+      return PasteFromClipboard();
+    default:
+      break;
+  }
   if (key && !ReadOnly) TypeChar(key);
 }
 
@@ -323,7 +358,15 @@ void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
   AnsiString text = EditText();
   int length = static_cast<int>(text.size());
   switch (key) {
+    case VK_INSERT:
+      if (shift.Contains(ssCtrl)) CopyToClipboard();
+      if (shift.Contains(ssShift)) PasteFromClipboard();
+      break;
     case VK_DELETE:
+      if (shift.Contains(ssShift)) {
+        CutToClipboard();
+        break;
+      }
       if (ReadOnly) break;
       if (selLength_ == 0) selLength_ = CharAt(text, selStart_);
       if (selLength_ > 0) SetSelText(AnsiString());

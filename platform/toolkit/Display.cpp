@@ -14,6 +14,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/ControlMessages.h"
+#include "platform/toolkit/DisplayClipboard.h"
 #include "platform/toolkit/DisplayCursor.h"
 #include "platform/toolkit/DisplayInput.h"
 #include "platform/toolkit/Forms.h"
@@ -29,6 +30,8 @@ struct TDisplay::TConnection {
   std::unique_ptr<TKeyboard> Keyboard;
   TDoubleClicks Clicks;
   std::unique_ptr<TDisplayCursors> Cursors;
+  std::unique_ptr<TDisplayClipboard> Clipboard;
+  TClipboardStore* OtherClipboard = nullptr;  // the store in place before, put back at the end
 };
 
 namespace {
@@ -110,19 +113,27 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
   try {
     x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
     x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
+    x_->Clipboard = std::make_unique<TDisplayClipboard>(name);
   } catch (...) {
+    x_->Cursors.reset();
+    x_->Keyboard.reset();
     xcb_disconnect(x_->Conn);
     delete x_;
     throw;
   }
+  x_->OtherClipboard = SetClipboardStore(x_->Clipboard.get());
 }
 
 TDisplay::~TDisplay() {
+  SetClipboardStore(x_->OtherClipboard);
   for (auto& [handle, window] : windows_) xcb_destroy_window(x_->Conn, window.Id);
   if (x_->Device) {
     cairo_device_finish(x_->Device);
     cairo_device_destroy(x_->Device);
   }
+  x_->Clipboard.reset();
+  x_->Cursors.reset();
+  x_->Keyboard.reset();
   xcb_disconnect(x_->Conn);
   delete x_;
 }

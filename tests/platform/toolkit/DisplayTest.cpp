@@ -40,12 +40,18 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-pid_t Spawn(const std::vector<std::string>& command) {
+// Starts command; with an output file its standard output goes there.
+pid_t Spawn(const std::vector<std::string>& command, const std::string& output = std::string()) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!output.empty()) posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+  bool started = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&files);
+  return started ? pid : -1;
 }
 
 int Wait(pid_t pid) {
@@ -114,15 +120,20 @@ class DisplayTest : public ::testing::Test {
     }
   }
 
-  // Runs the display's loop while a helper program works on its windows.
-  int RunWhile(const std::vector<std::string>& command) {
+  // A helper program's command line for the test's X server.
+  std::vector<std::string> OnDisplay(const std::vector<std::string>& command) const {
     std::vector<std::string> full{command[0], "-display", name_};
     if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
     if (command[0] == "xdotool")
       full.insert(full.end(), command.begin(), command.end());
     else
       full.insert(full.end(), command.begin() + 1, command.end());
-    pid_t pid = Spawn(full);
+    return full;
+  }
+
+  // Runs the display's loop while a helper program works on its windows.
+  int RunWhile(const std::vector<std::string>& command, const std::string& output = std::string()) {
+    pid_t pid = Spawn(OnDisplay(command), output);
     if (pid < 0) return -1;
     int status = -1;
     display_->RunUntil(
@@ -457,6 +468,93 @@ TEST_F(DisplayTest, ThePointerShowsTheCursorOfTheControlUnderIt) {
   Screen->Cursor = crDefault;
   display_->RunUntil([] { return true; });
   EXPECT_EQ(CursorImage(name_), arrow);
+  form->Free();
+}
+
+std::string ReadFile(const std::string& file) {
+  std::string text;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The window that owns the CLIPBOARD selection, as another client sees it.
+uint32_t ClipboardOwner(const std::string& display) {
+  xcb_connection_t* conn = xcb_connect(display.c_str(), nullptr);
+  const char* name = "CLIPBOARD";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  uint32_t owner = 0;
+  if (atom) {
+    if (xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom->atom), nullptr)) {
+      owner = reply->owner;
+      std::free(reply);
+    }
+    std::free(atom);
+  }
+  xcb_disconnect(conn);
+  return owner;
+}
+
+// Ctrl+C in an edit puts its selection on the desktop's clipboard, where
+// another program reads it as UTF-8 and another edit pastes it with Ctrl+V;
+// a text another program put there pastes into an edit in the machine's
+// code page.
+TEST_F(DisplayTest, EditsCopyAndPasteThroughTheDesktopsClipboard) {
+  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  TForm* form = NewForm("Clipboard", 300, 80);
+  auto* source = New<TEdit>(form);
+  source->SetParent(form);
+  source->SetBounds(8, 8, 130, 21);
+  auto* target = New<TEdit>(form);
+  target->SetParent(form);
+  target->SetBounds(150, 8, 130, 21);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+
+  source->SetText(ConvertCodePage("工单 copy", CP_UTF8, CP_ACP));
+  FocusControl(*source);
+  source->SelectAll();
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "50", "50", "key", "ctrl+c"}), 0);
+  ASSERT_TRUE(display_->RunUntil([&] { return ClipboardOwner(name_) != 0; }, 10000));
+  uint32_t ours = ClipboardOwner(name_);
+  std::string pasted = GetTempFolder() + "display-clipboard.txt";
+  ASSERT_EQ(RunWhile({"xclip", "-selection", "clipboard", "-o"}, pasted), 0);
+  EXPECT_EQ(ReadFile(pasted), "工单 copy");
+
+  FocusControl(*target);
+  ASSERT_EQ(RunWhile({"xdotool", "key", "ctrl+v"}), 0);
+  EXPECT_TRUE(display_->RunUntil([&] { return target->Text() == source->Text(); }, 10000)) << target->Text();
+
+  // xclip owns the clipboard until it served one paste.
+  std::string offered = GetTempFolder() + "display-offered.txt";
+  {
+    FILE* f = std::fopen(offered.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("粘贴 paste", f);
+    std::fclose(f);
+  }
+  pid_t other = Spawn(OnDisplay({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-i", offered}),
+                      GetTempFolder() + "display-xclip.txt");
+  ASSERT_GT(other, 0);
+  EXPECT_TRUE(display_->RunUntil(
+      [&] {
+        uint32_t owner = ClipboardOwner(name_);
+        return owner != 0 && owner != ours;
+      },
+      10000));
+  target->SelectAll();
+  ASSERT_EQ(RunWhile({"xdotool", "key", "ctrl+v"}), 0);
+  AnsiString expected = ConvertCodePage("粘贴 paste", CP_UTF8, CP_ACP);
+  EXPECT_TRUE(display_->RunUntil([&] { return target->Text() == expected; }, 10000)) << target->Text();
+  kill(other, SIGTERM);
+  Wait(other);
   form->Free();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/MessageDialogForm.h"
 #include "platform/toolkit/ScriptedInput.h"
 
 struct TDisplay::TConnection {
@@ -653,6 +654,4 @@ void TDisplayUIDriver::RunModal(TForm& form) {
   if (FindControl(handle)) display_.EndModal(form);
 }
 
-int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) {
-  return dialogs_ ? dialogs_->MessageDialog(request) : default_.MessageDialog(request);
-}
+int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) { return ShowMessageDialogForm(request); }

@@ -87,17 +87,14 @@ class TDisplay {
   uint32_t focusRequest_ = 0;  // the request that last moved the keyboard focus
 };
 
-// Runs every modal form as a window of the display until it has a modal
-// result or is closed; message dialogs are answered by dialogs (the default
-// driver when null), which stays owned by the caller.
+// Runs every modal form, message dialogs included, as a window of the
+// display until it has a modal result or is closed.
 class TDisplayUIDriver : public TUIDriver {
  public:
-  explicit TDisplayUIDriver(TDisplay& display, TUIDriver* dialogs = nullptr) : display_(display), dialogs_(dialogs) {}
+  explicit TDisplayUIDriver(TDisplay& display) : display_(display) {}
   void RunModal(TForm& form) override;
   int MessageDialog(const TDialogRequest& request) override;
 
  private:
   TDisplay& display_;
-  TUIDriver* dialogs_;
-  TDefaultUIDriver default_;
 };

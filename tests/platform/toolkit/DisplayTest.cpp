@@ -380,4 +380,23 @@ TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
   other->Free();
 }
 
+// A message dialog is a window of its own: Enter presses its default button, Esc its Cancel button.
+TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
+  TDisplayUIDriver driver(*display_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  for (const auto& [key, expected] : {std::pair{"Return", mrNo}, std::pair{"Escape", mrCancel}}) {
+    pid_t user = Spawn({"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
+    ASSERT_GT(user, 0);
+    TDialogRequest request;
+    request.Caption = "Confirm";
+    request.Text = "Delete the layout?";
+    request.Buttons = {mbYes, mbNo, mbCancel};
+    request.DefaultButton = mbNo;
+    EXPECT_EQ(GetUIDriver().MessageDialog(request), expected) << key;
+    EXPECT_EQ(WaitFor(user), 0);
+  }
+  SetUIDriver(previous);
+}
+
 }  // namespace

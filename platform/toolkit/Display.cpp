@@ -17,8 +17,10 @@
 #include "platform/toolkit/DisplayClipboard.h"
 #include "platform/toolkit/DisplayCursor.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/MessageDialogForm.h"
 #include "platform/toolkit/ScriptedInput.h"
 
 struct TDisplay::TConnection {
@@ -27,6 +29,10 @@ struct TDisplay::TConnection {
   xcb_visualtype_t* Visual = nullptr;
   cairo_device_t* Device = nullptr;  // cairo's state for the connection, finished before it closes
   xcb_atom_t Protocols = 0, DeleteWindow = 0, NetWmName = 0, Utf8String = 0;
+  xcb_atom_t MotifHints = 0, NetWmState = 0, StateMaximizedVert = 0, StateMaximizedHorz = 0, StateModal = 0;
+  xcb_atom_t NetActiveWindow = 0, ChangeState = 0;
+  // Without a window manager the display minimises and maximises its windows itself.
+  bool WindowManager = false;
   std::unique_ptr<TKeyboard> Keyboard;
   TDoubleClicks Clicks;
   std::unique_ptr<TDisplayCursors> Cursors;
@@ -52,6 +58,30 @@ xcb_visualtype_t* RootVisual(xcb_screen_t* screen) {
     }
   }
   return nullptr;
+}
+
+// A window manager that follows the desktop conventions names its window on the root.
+bool HasWindowManager(xcb_connection_t* conn, xcb_window_t root) {
+  xcb_atom_t check = Atom(conn, "_NET_SUPPORTING_WM_CHECK");
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(conn, xcb_get_property(conn, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  bool found = reply && xcb_get_property_value_length(reply) >= 4;
+  std::free(reply);
+  return found;
+}
+
+// Sends a message of the desktop conventions about window to the window manager.
+void SendToRoot(xcb_connection_t* conn, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                std::initializer_list<uint32_t> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  int i = 0;
+  for (uint32_t value : data) message.data.data32[i++] = value;
+  xcb_send_event(conn, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
 }
 
 TShiftState ShiftOf(uint16_t state) {
@@ -110,6 +140,14 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
   x_->DeleteWindow = Atom(x_->Conn, "WM_DELETE_WINDOW");
   x_->NetWmName = Atom(x_->Conn, "_NET_WM_NAME");
   x_->Utf8String = Atom(x_->Conn, "UTF8_STRING");
+  x_->MotifHints = Atom(x_->Conn, "_MOTIF_WM_HINTS");
+  x_->NetWmState = Atom(x_->Conn, "_NET_WM_STATE");
+  x_->StateMaximizedVert = Atom(x_->Conn, "_NET_WM_STATE_MAXIMIZED_VERT");
+  x_->StateMaximizedHorz = Atom(x_->Conn, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  x_->StateModal = Atom(x_->Conn, "_NET_WM_STATE_MODAL");
+  x_->NetActiveWindow = Atom(x_->Conn, "_NET_ACTIVE_WINDOW");
+  x_->ChangeState = Atom(x_->Conn, "WM_CHANGE_STATE");
+  x_->WindowManager = HasWindowManager(x_->Conn, x_->Screen->root);
   try {
     x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
     x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
@@ -145,6 +183,13 @@ uint32_t TDisplay::WindowOf(const TForm& form) const {
   return 0;
 }
 
+uint32_t TDisplay::WindowIdOf(const TForm& form) const {
+  for (auto& [handle, window] : windows_) {
+    if (FindControl(handle) == &form) return window.Id;
+  }
+  return 0;
+}
+
 TForm* TDisplay::FormOf(uint32_t id) const {
   for (auto& [handle, window] : windows_) {
     if (window.Id == id) return As<TForm>(FindControl(handle));
@@ -152,42 +197,160 @@ TForm* TDisplay::FormOf(uint32_t id) const {
   return nullptr;
 }
 
+void TDisplay::BeginModal(TForm& form) { modals_.push_back(form.Handle()); }
+
+void TDisplay::EndModal(TForm& form) {
+  auto it = std::find(modals_.rbegin(), modals_.rend(), form.Handle());
+  if (it != modals_.rend()) modals_.erase(std::next(it).base());
+}
+
+TForm* TDisplay::ModalForm() const {
+  for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+    if (auto* form = As<TForm>(FindControl(*it)); form && form->Visible()) return form;
+  }
+  return nullptr;
+}
+
+HWND TDisplay::OwnerOf(HWND form) const {
+  auto it = windows_.find(form);
+  return it != windows_.end() ? it->second.Owner : 0;
+}
+
 bool TDisplay::HearsInput(TForm* form) const {
   if (!form || !form->Enabled()) return false;
-  if (!modal_) return true;
-  if (form == modal_) return true;
-  // A form made after the modal one (its own dialogs) hears input too.
-  int formAt = -1, modalAt = -1;
-  for (int i = 0; i < Screen->FormCount(); ++i) {
-    if (Screen->Forms(i) == form) formAt = i;
-    if (Screen->Forms(i) == modal_) modalAt = i;
+  // A running modal form blocks the chain of forms it was shown over.
+  for (HWND modal : modals_) {
+    HWND below = OwnerOf(modal);
+    for (size_t depth = 0; below && depth <= windows_.size(); ++depth) {
+      if (below == form->Handle()) return false;
+      below = OwnerOf(below);
+    }
   }
-  return formAt > modalAt;
+  return true;
 }
 
 void TDisplay::CreateWindow(TForm& form, TWindow& window) {
   xcb_connection_t* conn = x_->Conn;
+  const int screenWidth = x_->Screen->width_in_pixels, screenHeight = x_->Screen->height_in_pixels;
+  // The form it is shown over: its owner's form, else for a modal form the form active until now.
+  TForm* owner = nullptr;
+  for (TComponent* at = form.Owner(); at && !owner; at = at->Owner()) {
+    if (auto* control = As<TControl>(at)) owner = GetParentForm(control);
+  }
+  if (!owner && form.FormState().Contains(fsModal)) owner = As<TForm>(FindControl(active_));
+  if (owner == &form || (owner && (!owner->Visible() || !windows_.count(owner->Handle())))) owner = nullptr;
+  window.Owner = owner ? owner->Handle() : 0;
+  TRect placed = PlaceWindow(form, owner, Screen->FormCount() ? Screen->Forms(0) : nullptr, screenWidth, screenHeight);
+  window.Restored = placed;
+  window.State = form.WindowState();
+  if (window.State == wsMaximized) placed = Bounds(0, 0, screenWidth, screenHeight);
+  if (placed != Bounds(form.Left(), form.Top(), form.Width(), form.Height()))
+    form.SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
+
   window.Id = xcb_generate_id(conn);
   window.Width = std::max(1, form.Width());
   window.Height = std::max(1, form.Height());
   uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                       XCB_EVENT_MASK_FOCUS_CHANGE};
   xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
                     XCB_CW_EVENT_MASK, values);
   // The window manager asks before closing, so the form's own close path runs.
   xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->Protocols, XCB_ATOM_ATOM, 32, 1, &x_->DeleteWindow);
-  // Where the form says it lies, not where a window manager would put it.
+  SetSizeHints(form, window);
+  TMotifHints motif = MotifHintsOf(form);
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->MotifHints, x_->MotifHints, 32,
+                      static_cast<uint32_t>(motif.size()), motif.data());
+  if (owner) {
+    uint32_t below = windows_[owner->Handle()].Id;
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &below);
+  }
+  SetNetState(form, window);
+  if (window.State == wsMinimized) {
+    // WM_HINTS: the window starts iconic.
+    uint32_t hints[9] = {2, 0, 3};
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    if (!x_->WindowManager) return;
+  }
+  xcb_map_window(conn, window.Id);
+}
+
+void TDisplay::SetSizeHints(const TForm& form, const TWindow& window) {
+  // Where the form says it lies, not where a window manager would put it; a
+  // window that may not be resized has one size only.
   uint32_t hints[18] = {};
-  hints[0] = 1 | 2;  // USPosition, USSize
+  const bool placed = form.Position != poDefault && form.Position != poDefaultPosOnly;
+  hints[0] = (placed ? 1 : 0) | 2;  // USPosition, USSize
   hints[1] = static_cast<uint32_t>(form.Left());
   hints[2] = static_cast<uint32_t>(form.Top());
   hints[3] = static_cast<uint32_t>(window.Width);
   hints[4] = static_cast<uint32_t>(window.Height);
-  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
-                      hints);
-  xcb_map_window(conn, window.Id);
+  if (!IsResizable(form)) {
+    hints[0] |= 16 | 32;  // PMinSize, PMaxSize
+    hints[5] = hints[7] = static_cast<uint32_t>(window.Width);
+    hints[6] = hints[8] = static_cast<uint32_t>(window.Height);
+  }
+  xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                      18, hints);
+}
+
+void TDisplay::SetNetState(const TForm& form, const TWindow& window) {
+  std::vector<xcb_atom_t> state;
+  if (form.FormState().Contains(fsModal)) state.push_back(x_->StateModal);
+  if (window.State == wsMaximized) {
+    state.push_back(x_->StateMaximizedVert);
+    state.push_back(x_->StateMaximizedHorz);
+  }
+  xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, x_->NetWmState, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(state.size()), state.data());
+}
+
+void TDisplay::ApplyWindowState(TForm& form, TWindow& window) {
+  const TWindowState was = window.State, wanted = form.WindowState();
+  window.State = wanted;
+  xcb_connection_t* conn = x_->Conn;
+  if (was == wsMinimized) {
+    // Mapping an iconic window restores it.
+    xcb_map_window(conn, window.Id);
+  } else if (wanted == wsMinimized) {
+    if (x_->WindowManager) {
+      SendToRoot(conn, x_->Screen->root, window.Id, x_->ChangeState, {3});  // IconicState
+    } else {
+      window.Unmapping = true;
+      xcb_unmap_window(conn, window.Id);
+    }
+    return;
+  }
+  if ((was == wsMaximized) == (wanted == wsMaximized)) return;
+  if (wanted == wsMaximized) window.Restored = Bounds(form.Left(), form.Top(), form.Width(), form.Height());
+  if (x_->WindowManager) {
+    SendToRoot(conn, x_->Screen->root, window.Id, x_->NetWmState,
+               {wanted == wsMaximized ? 1u : 0u, x_->StateMaximizedVert, x_->StateMaximizedHorz, 1});
+    return;
+  }
+  SetNetState(form, window);
+  TRect bounds =
+      wanted == wsMaximized ? Bounds(0, 0, x_->Screen->width_in_pixels, x_->Screen->height_in_pixels) : window.Restored;
+  form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  uint32_t place[] = {static_cast<uint32_t>(bounds.Left), static_cast<uint32_t>(bounds.Top)};
+  xcb_configure_window(conn, window.Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+}
+
+void TDisplay::Activate(HWND handle) {
+  active_ = handle;
+  auto it = windows_.find(handle);
+  if (it == windows_.end() || it->second.State == wsMinimized) return;
+  uint32_t id = it->second.Id;
+  if (x_->WindowManager) {
+    SendToRoot(x_->Conn, x_->Screen->root, id, x_->NetActiveWindow, {1, XCB_CURRENT_TIME, 0});
+    return;
+  }
+  uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(x_->Conn, id, XCB_CONFIG_WINDOW_STACK_MODE, above);
+  focusRequest_ = xcb_set_input_focus(x_->Conn, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME).sequence;
 }
 
 void TDisplay::Paint(TForm& form, TWindow& window) {
@@ -243,7 +406,7 @@ void TDisplay::Sync() {
     if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
     it = windows_.erase(it);
   }
-  if (modal_ && !modal_->Visible()) modal_ = nullptr;
+  std::erase_if(modals_, [](HWND modal) { return !FindControl(modal); });
   for (int i = 0; i < Screen->FormCount(); ++i) {
     TForm* form = Screen->Forms(i);
     if (!form->Visible()) continue;
@@ -257,14 +420,19 @@ void TDisplay::Sync() {
       xcb_change_property(x_->Conn, XCB_PROP_MODE_REPLACE, window.Id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                           static_cast<uint32_t>(utf8.size()), utf8.data());
     }
+    if (window.State != form->WindowState()) ApplyWindowState(*form, window);
     ShowCursor(window);
     if (window.Width != form->Width() || window.Height != form->Height()) {
       window.Width = std::max(1, form->Width());
       window.Height = std::max(1, form->Height());
       uint32_t size[] = {static_cast<uint32_t>(window.Width), static_cast<uint32_t>(window.Height)};
       xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      SetSizeHints(*form, window);
     }
   }
+  // The form the toolkit made active comes to the front with the keyboard focus.
+  TForm* active = Screen->ActiveForm();
+  if (active && active->Handle() != active_ && windows_.count(active->Handle())) Activate(active->Handle());
   xcb_flush(x_->Conn);
 }
 
@@ -275,6 +443,10 @@ void TDisplay::HandleEvent(void* raw) {
       return OnExpose(raw);
     case XCB_MAP_NOTIFY:
       return OnMapNotify(raw);
+    case XCB_UNMAP_NOTIFY:
+      return OnUnmapNotify(raw);
+    case XCB_FOCUS_IN:
+      return OnFocusIn(raw);
     case XCB_CONFIGURE_NOTIFY:
       return OnConfigureNotify(raw);
     case XCB_CLIENT_MESSAGE:
@@ -303,7 +475,46 @@ void TDisplay::OnExpose(void* raw) {
 
 void TDisplay::OnMapNotify(void* raw) {
   auto* map = static_cast<xcb_map_notify_event_t*>(raw);
-  if (TForm* form = FormOf(map->window)) windows_[form->Handle()].Mapped = true;
+  TForm* form = FormOf(map->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  window.Mapped = true;
+  // Restored from the window manager's icon.
+  if (window.State == wsMinimized) {
+    window.State = wsNormal;
+    form->SetWindowState(wsNormal);
+  }
+}
+
+void TDisplay::OnUnmapNotify(void* raw) {
+  auto* unmap = static_cast<xcb_unmap_notify_event_t*>(raw);
+  TForm* form = FormOf(unmap->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  window.Mapped = false;
+  if (window.Unmapping) {
+    window.Unmapping = false;
+    return;
+  }
+  // The window manager minimised it.
+  window.State = wsMinimized;
+  form->SetWindowState(wsMinimized);
+}
+
+void TDisplay::OnFocusIn(void* raw) {
+  auto* focus = static_cast<xcb_focus_in_event_t*>(raw);
+  // A focus change from before the display moved the focus itself is stale.
+  if (static_cast<xcb_generic_event_t*>(raw)->full_sequence < focusRequest_) return;
+  if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB ||
+      focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+    return;
+  TForm* form = FormOf(focus->event);
+  if (!form) return;
+  // A form a modal one blocks hands the activation on to the modal form.
+  TForm* target = HearsInput(form) ? form : ModalForm();
+  if (!target || !target->Visible()) return;
+  if (target == form) active_ = form->Handle();
+  if (Screen->ActiveForm() != target) SetForegroundWindow(target->Handle());
 }
 
 void TDisplay::OnConfigureNotify(void* raw) {
@@ -329,7 +540,14 @@ void TDisplay::OnClientMessage(void* raw) {
 void TDisplay::OnButtonPress(void* raw) {
   auto* press = static_cast<xcb_button_press_event_t*>(raw);
   TForm* form = FormOf(press->event);
-  if (!HearsInput(form) || (press->detail != 1 && press->detail != 3)) return;
+  if (form && !HearsInput(form)) {
+    // A click on a blocked form brings the modal form forward instead.
+    if (TForm* modal = ModalForm()) SetForegroundWindow(modal->Handle());
+    return;
+  }
+  if (!form || (press->detail != 1 && press->detail != 3)) return;
+  // A click anywhere on a form makes it the active one.
+  if (Screen->ActiveForm() != form && form->Visible()) SetForegroundWindow(form->Handle());
   bool doubled = press->detail == 1 && x_->Clicks.Press(press->event, press->time, press->event_x, press->event_y);
   if (press->detail != 1) x_->Clicks.Reset();
   int x = press->event_x, y = press->event_y;
@@ -459,21 +677,19 @@ bool TDisplay::RunUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void TDisplayUIDriver::RunModal(TForm& form) {
-  TForm* owner = display_.ModalForm();
-  display_.SetModalForm(&form);
+  display_.BeginModal(form);
   HWND handle = form.Handle();
+  auto ended = [&] {
+    auto* alive = As<TForm>(FindControl(handle));
+    return !alive || !alive->Visible() || alive->ModalResult() != mrNone;
+  };
   try {
-    display_.RunUntil([&] {
-      auto* alive = As<TForm>(FindControl(handle));
-      return !alive || !alive->Visible() || alive->ModalResult() != mrNone;
-    });
+    display_.RunUntil(ended);
   } catch (...) {
-    display_.SetModalForm(owner);
+    if (FindControl(handle)) display_.EndModal(form);
     throw;
   }
-  display_.SetModalForm(owner);
+  if (FindControl(handle)) display_.EndModal(form);
 }
 
-int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) {
-  return dialogs_ ? dialogs_->MessageDialog(request) : default_.MessageDialog(request);
-}
+int TDisplayUIDriver::MessageDialog(const TDialogRequest& request) { return ShowMessageDialogForm(request); }

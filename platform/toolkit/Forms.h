@@ -16,6 +16,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
 enum TPosition {
   poDesigned,
   poDefault,
@@ -83,6 +85,8 @@ class TForm : public TWinControl {
   void SetWindowState(TWindowState value) { windowState_ = value; }
   TFormState FormState() const { return formState_; }
   TFormBorderStyle BorderStyle = bsSizeable;
+  // The buttons of the title bar; the border style can take some away.
+  TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFormStyle FormStyle = fsNormal;
   TPosition Position = poDesigned;
   bool KeyPreview = false;

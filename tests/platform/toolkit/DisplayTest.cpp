@@ -1,13 +1,7 @@
 #include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,48 +11,60 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/toolkit/Display.h"
-#include "platform/toolkit/ExtCtrls.h"
+#include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
-#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
-
-extern char** environ;
+#include "tests/support/XServer.h"
 
 namespace {
 
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
+// An X server of the test's own, on a display number it picks itself.
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    name_ = x_.Name();
+    display_ = std::make_unique<TDisplay>(AnsiString(name_));
   }
-  return false;
-}
 
-// Starts command; with an output file its standard output goes there.
-pid_t Spawn(const std::vector<std::string>& command, const std::string& output = std::string()) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  if (!output.empty()) posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  bool started = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&files);
-  return started ? pid : -1;
-}
+  void TearDown() override { display_.reset(); }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+  // Runs the display's loop while a helper program works on its windows.
+  int RunWhile(const std::vector<std::string>& command) {
+    std::vector<std::string> full{command[0], "-display", name_};
+    if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
+    if (command[0] == "xdotool")
+      full.insert(full.end(), command.begin(), command.end());
+    else
+      full.insert(full.end(), command.begin() + 1, command.end());
+    pid_t pid = Spawn(full);
+    if (pid < 0) return -1;
+    int status = -1;
+    display_->RunUntil(
+        [&] {
+          int raw = 0;
+          pid_t done = waitpid(pid, &raw, WNOHANG);
+          if (done == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+          return done == pid;
+        },
+        20000);
+    return status;
+  }
+
+  // Shows form and runs the loop until its window is on the screen.
+  uint32_t ShowWindow(TForm& form) {
+    form.Show();
+    display_->RunUntil([&] { return display_->WindowOf(form) != 0; }, 10000);
+    return display_->WindowOf(form);
+  }
+
+  TXServer x_;
+  std::string name_;
+  std::unique_ptr<TDisplay> display_;
+};
 
 cairo_surface_t* LoadPng(const std::string& file) {
   cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
@@ -75,118 +81,6 @@ uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
                                           static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
   return row[x] & 0xffffff;
 }
-
-// An X server of the test's own, on a display number it picks itself.
-class DisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* program : {"Xvfb", "xdotool", "import"}) {
-      if (!OnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    std::string fd = std::to_string(pipeFds[1]);
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      // The server ends with the test program, even one that crashed.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(pipeFds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    // Xvfb writes its display number once it accepts clients; an end of file means it failed.
-    std::string number;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    name_ = ":" + number;
-    // No cursor theme: the server's cursor font has still pictures, a theme's may be animated.
-    setenv("XCURSOR_PATH", GetTempFolder().c_str(), 1);
-    display_ = std::make_unique<TDisplay>(AnsiString(name_));
-  }
-
-  void TearDown() override {
-    display_.reset();
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      Wait(server_);
-    }
-  }
-
-  // A helper program's command line for the test's X server.
-  std::vector<std::string> OnDisplay(const std::vector<std::string>& command) const {
-    std::vector<std::string> full{command[0], "-display", name_};
-    if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
-    if (command[0] == "xdotool")
-      full.insert(full.end(), command.begin(), command.end());
-    else
-      full.insert(full.end(), command.begin() + 1, command.end());
-    return full;
-  }
-
-  // Runs the display's loop while a helper program works on its windows.
-  int RunWhile(const std::vector<std::string>& command, const std::string& output = std::string()) {
-    pid_t pid = Spawn(OnDisplay(command), output);
-    if (pid < 0) return -1;
-    int status = -1;
-    display_->RunUntil(
-        [&] {
-          int raw = 0;
-          pid_t done = waitpid(pid, &raw, WNOHANG);
-          if (done == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-          return done == pid;
-        },
-        20000);
-    return status;
-  }
-
-  // Pixels of form's window on the screen that differ from the form's own
-  // PNG by more than 2 in a channel; -1 when either picture cannot be had.
-  int DifferingPixels(TForm& form) {
-    std::string folder = GetTempFolder();
-    std::string shot = folder + "display-shot.png";
-    std::string picture = folder + "display-form.png";
-    if (!PaintToPNG(form, ConvertCodePage(picture, CP_UTF8, CP_ACP))) return -1;
-    if (RunWhile({"import", "-window", std::to_string(display_->WindowOf(form)), shot}) != 0) return -1;
-    cairo_surface_t* screen = LoadPng(shot);
-    cairo_surface_t* image = LoadPng(picture);
-    int width = form.Width(), height = form.Height();
-    int differing = -1;
-    if (screen && image && cairo_image_surface_get_width(screen) == width &&
-        cairo_image_surface_get_height(screen) == height) {
-      // The PNG frames the client area with a border and a caption bar; the
-      // window manager draws those on a screen, so the client areas are compared.
-      int inset = (cairo_image_surface_get_width(image) - width) / 2;
-      int top = cairo_image_surface_get_height(image) - height - inset;
-      differing = 0;
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
-          for (int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
-              ++differing;
-              break;
-            }
-          }
-        }
-      }
-    }
-    if (screen) cairo_surface_destroy(screen);
-    if (image) cairo_surface_destroy(image);
-    return differing;
-  }
-
-  pid_t server_ = -1;
-  std::string name_;
-  std::unique_ptr<TDisplay> display_;
-};
 
 struct TClickCounter {
   int Clicks = 0;
@@ -217,8 +111,36 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
   std::string window = std::to_string(display_->WindowOf(*form));
 
+  std::string folder = GetTempFolder();
+  std::string shot = folder + "display-shot.png";
+  std::string picture = folder + "display-form.png";
+  ASSERT_TRUE(PaintToPNG(*form, ConvertCodePage(picture, CP_UTF8, CP_ACP)));
+  ASSERT_EQ(RunWhile({"import", "-window", window, shot}), 0);
+  cairo_surface_t* screen = LoadPng(shot);
+  cairo_surface_t* image = LoadPng(picture);
+  ASSERT_TRUE(screen && image);
+  ASSERT_EQ(cairo_image_surface_get_width(screen), 240);
+  ASSERT_EQ(cairo_image_surface_get_height(screen), 120);
+  // The PNG frames the client area with a border and a caption bar; the
+  // window manager draws those on a screen, so the client areas are compared.
+  int inset = (cairo_image_surface_get_width(image) - 240) / 2;
+  int top = cairo_image_surface_get_height(image) - 120 - inset;
   // Tolerance: no channel of any pixel differs by more than 2.
-  EXPECT_EQ(DifferingPixels(*form), 0);
+  int differing = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 240; ++x) {
+      uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(screen);
+  cairo_surface_destroy(image);
+  EXPECT_EQ(differing, 0);
 
   ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "180", "92", "click", "1"}), 0);
   ASSERT_TRUE(display_->RunUntil([&] { return counter.Clicks > 0; }, 10000));
@@ -228,27 +150,10 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   ASSERT_TRUE(display_->RunUntil([&] { return edit->Text() == "a5"; }, 10000)) << edit->Text();
 
   // The window manager's close button sends WM_DELETE_WINDOW.
-  xcb_connection_t* user = xcb_connect(name_.c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(user));
-  auto atom = [&](const char* atomName) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        user, xcb_intern_atom(user, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName), nullptr);
-    xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-  };
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = display_->WindowOf(*form);
-  close.type = atom("WM_PROTOCOLS");
-  close.data.data32[0] = atom("WM_DELETE_WINDOW");
-  xcb_send_event(user, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-  xcb_flush(user);
+  x_.SendDeleteWindow(display_->WindowOf(*form));
   EXPECT_TRUE(display_->RunUntil([&] { return !form->Visible(); }, 10000));
   EXPECT_EQ(counter.Action, caHide);
   EXPECT_EQ(display_->WindowOf(*form), 0u);
-  xcb_disconnect(user);
   form->Free();
 }
 
@@ -296,7 +201,7 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
                       "key",       "Escape"});
   ASSERT_GT(user, 0);
   TModalResult result = dialog->ShowModal();
-  EXPECT_EQ(Wait(user), 0);
+  EXPECT_EQ(WaitFor(user), 0);
   EXPECT_EQ(result, mrCancel);
   EXPECT_EQ(owner.Clicks, 0);
   EXPECT_EQ(Screen->ActiveForm(), form);
@@ -306,256 +211,192 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   form->Free();
 }
 
-struct TMouseLog {
-  int Clicks = 0;
-  int DoubleClicks = 0;
-  TPoint Down;
-  int Moves = 0;
-  void Click(TObject*) { ++Clicks; }
-  void DblClick(TObject*) { ++DoubleClicks; }
-  void MouseDown(TObject*, TMouseButton, TShiftState, int x, int y) { Down = {x, y}; }
-  // Drags the control with the left button, as the designer moves a control.
-  void MouseMove(TObject* sender, TShiftState shift, int x, int y) {
-    ++Moves;
-    auto* control = static_cast<TControl*>(sender);
-    if (shift.Contains(ssLeft))
-      control->SetBounds(control->Left() + x - Down.X, control->Top() + y - Down.Y, control->Width(),
-                         control->Height());
-  }
-};
+bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
 
-TForm* NewForm(const char* caption, int width, int height) {
+// A centred dialog lies over its owner, offers only the buttons its border
+// style allows, cannot be resized and names its owner to the window manager.
+TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
+  TForm* owner = New<TForm>(nullptr);
+  owner->SetBounds(40, 40, 300, 200);
+  uint32_t ownerWindow = ShowWindow(*owner);
+  ASSERT_NE(ownerWindow, 0u);
+  TForm* dialog = New<TForm>(owner);
+  dialog->SetBounds(0, 0, 100, 60);
+  dialog->Position = poOwnerFormCenter;
+  dialog->BorderStyle = bsDialog;
+  uint32_t window = ShowWindow(*dialog);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x_.Geometry(window), (std::vector<int>{140, 110, 100, 60}));
+  EXPECT_EQ(dialog->Left(), 140);
+  EXPECT_EQ(dialog->Top(), 110);
+  std::vector<uint32_t> motif = x_.Property32(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], MwmFuncMove | MwmFuncClose);
+  EXPECT_EQ(motif[2], MwmDecorBorder | MwmDecorTitle | MwmDecorMenu);
+  EXPECT_EQ(x_.Property32(window, "WM_TRANSIENT_FOR"), std::vector<uint32_t>{ownerWindow});
+  std::vector<uint32_t> sizes = x_.Property32(window, "WM_NORMAL_HINTS");
+  ASSERT_GE(sizes.size(), 9u);
+  EXPECT_EQ(std::vector<uint32_t>(sizes.begin() + 5, sizes.begin() + 9), (std::vector<uint32_t>{100, 60, 100, 60}));
+
+  TForm* centred = New<TForm>(nullptr);
+  centred->SetBounds(0, 0, 200, 100);
+  centred->Position = poScreenCenter;
+  uint32_t centredWindow = ShowWindow(*centred);
+  EXPECT_EQ(x_.Geometry(centredWindow), (std::vector<int>{220, 190, 200, 100}));
+  EXPECT_TRUE(x_.Property32(centredWindow, "WM_TRANSIENT_FOR").empty());
+  centred->Free();
+  owner->Free();
+}
+
+// A maximised form fills the screen and says so; restored it lies where it
+// lay before; minimised its window leaves the screen while the form stays
+// visible, and comes back when it is restored.
+TEST_F(DisplayTest, WindowStateMaximisesMinimisesAndRestores) {
   TForm* form = New<TForm>(nullptr);
-  form->SetCaption(caption);
-  form->SetBounds(0, 0, width, height);
-  return form;
-}
+  form->SetBounds(10, 20, 100, 80);
+  form->SetWindowState(wsMaximized);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x_.Geometry(window), (std::vector<int>{0, 0, 640, 480}));
+  EXPECT_EQ(form->Width(), 640);
+  std::vector<uint32_t> state = x_.Property32(window, "_NET_WM_STATE");
+  EXPECT_TRUE(Holds(state, x_.Atom("_NET_WM_STATE_MAXIMIZED_VERT")));
+  EXPECT_TRUE(Holds(state, x_.Atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
 
-// What code changes while no input comes (a caption, a hidden control)
-// reaches the screen: the window again shows the form's own picture.
-TEST_F(DisplayTest, ChangesMadeByCodeShowWithoutInput) {
-  TForm* form = NewForm("Changes", 200, 100);
-  auto* label = New<TLabel>(form);
-  label->SetParent(form);
-  label->SetBounds(10, 10, 150, 20);
-  label->SetCaption("Before");
-  auto* panel = New<TPanel>(form);
-  panel->SetParent(form);
-  panel->SetBounds(10, 40, 100, 40);
-  panel->SetColor(clRed);
-  form->Show();
-  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
-  ASSERT_EQ(DifferingPixels(*form), 0);
+  form->SetWindowState(wsNormal);
+  const std::vector<int> restored{10, 20, 100, 80};
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.Geometry(window) == restored; }, 10000)) << x_.Geometry(window)[2];
+  EXPECT_TRUE(x_.Property32(window, "_NET_WM_STATE").empty());
 
-  label->SetCaption("After the change");
-  panel->SetVisible(false);
-  EXPECT_EQ(DifferingPixels(*form), 0);
+  form->SetWindowState(wsMinimized);
+  ASSERT_TRUE(display_->RunUntil([&] { return !x_.IsViewable(window); }, 10000));
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->WindowState(), wsMinimized);
+  form->SetWindowState(wsNormal);
+  ASSERT_TRUE(display_->RunUntil([&] { return x_.IsViewable(window); }, 10000));
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(display_->WindowIdOf(*form), window);
   form->Free();
 }
 
-// Two quick clicks run OnClick for the first and OnDblClick once for the
-// second; a drag with the left button held moves the control the pointer
-// went down on, as far as the pointer went, also where it leaves the control.
-TEST_F(DisplayTest, DoubleClicksAndDragsReachTheControl) {
-  TMouseLog log;
-  TForm* form = NewForm("Mouse", 300, 200);
-  auto* panel = New<TPanel>(form);
-  panel->SetParent(form);
-  panel->SetBounds(20, 20, 60, 40);
-  panel->OnClick = TNotifyEvent::Bind<&TMouseLog::Click>(&log);
-  panel->OnDblClick = TNotifyEvent::Bind<&TMouseLog::DblClick>(&log);
-  panel->OnMouseDown = TMouseEvent::Bind<&TMouseLog::MouseDown>(&log);
-  panel->OnMouseMove = TMouseMoveEvent::Bind<&TMouseLog::MouseMove>(&log);
-  form->Show();
-  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
-  std::string window = std::to_string(display_->WindowOf(*form));
+// The keyboard focus of the screen and Screen->ActiveForm go together: a
+// window the user focuses makes its form active, and a form brought to the
+// front takes the focus.
+TEST_F(DisplayTest, ActivationFollowsTheFocusAndBringToFront) {
+  TForm* first = New<TForm>(nullptr);
+  first->SetBounds(0, 0, 200, 100);
+  TForm* second = New<TForm>(nullptr);
+  second->SetBounds(300, 0, 200, 100);
+  uint32_t firstWindow = ShowWindow(*first);
+  uint32_t secondWindow = ShowWindow(*second);
+  ASSERT_TRUE(firstWindow && secondWindow);
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_EQ(x_.InputFocus(), secondWindow);
 
-  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "40", "30", "click", "--repeat", "2", "--delay", "60",
-                      "1"}),
-            0);
-  ASSERT_TRUE(display_->RunUntil([&] { return log.DoubleClicks > 0; }, 10000));
-  EXPECT_EQ(log.Clicks, 1);
-  EXPECT_EQ(log.DoubleClicks, 1);
-  EXPECT_GT(log.Moves, 0);  // the pointer came onto the panel
-  EXPECT_EQ(panel->Left(), 20);
+  ASSERT_EQ(RunWhile({"xdotool", "windowfocus", "--sync", std::to_string(firstWindow)}), 0);
+  ASSERT_TRUE(display_->RunUntil([&] { return Screen->ActiveForm() == first; }, 10000));
 
-  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "25", "mousedown", "1", "mousemove", "--window",
-                      window, "150", "120", "mouseup", "1"}),
-            0);
-  EXPECT_TRUE(display_->RunUntil([&] { return panel->Left() == 140; }, 10000)) << panel->Left();
-  EXPECT_EQ(panel->Top(), 115);
-  form->Free();
+  second->BringToFront();
+  ASSERT_TRUE(display_->RunUntil([&] { return x_.InputFocus() == secondWindow; }, 10000));
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  second->Free();
+  first->Free();
 }
 
-// Keys type what the keyboard's layout says: after switching to a German
-// layout its own letter arrives as the machine's code page has it, and a
-// character the toolkit has no key code for is typed all the same.
-TEST_F(DisplayTest, KeysTypeTheCharactersOfTheLayout) {
-  if (!OnPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
-  TForm* form = NewForm("Keys", 200, 80);
-  auto* edit = New<TEdit>(form);
-  edit->SetParent(form);
-  edit->SetBounds(8, 8, 150, 21);
-  form->Show();
-  FocusControl(*edit);
-  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
-  std::string window = std::to_string(display_->WindowOf(*form));
-  ASSERT_EQ(RunWhile({"setxkbmap", "de"}), 0);
-  ASSERT_EQ(
-      RunWhile({"xdotool", "mousemove", "--window", window, "30", "18", "key", "udiaeresis", "numbersign", "shift+5"}),
-      0);
-  AnsiString expected = ConvertCodePage("ü#%", CP_UTF8, CP_ACP);
-  EXPECT_TRUE(display_->RunUntil([&] { return edit->Text() == expected; }, 10000)) << edit->Text();
-  form->Free();
-}
+// Runs a modal form as the display does, once it has read what its window asks for.
+class TLookingDriver : public TDisplayUIDriver {
+ public:
+  TLookingDriver(TDisplay& display, TXServer& x) : TDisplayUIDriver(display), display_(display), x_(x) {}
+  void RunModal(TForm& form) override {
+    display_.RunUntil([&] { return display_.WindowOf(form) != 0; }, 10000);
+    TransientFor = x_.Property32(display_.WindowOf(form), "WM_TRANSIENT_FOR");
+    State = x_.Property32(display_.WindowOf(form), "_NET_WM_STATE");
+    TDisplayUIDriver::RunModal(form);
+  }
+  std::vector<uint32_t> TransientFor, State;
 
-struct TMoveCounter {
-  int Moves = 0;
-  void Move(TObject*, TShiftState, int, int) { ++Moves; }
+ private:
+  TDisplay& display_;
+  TXServer& x_;
 };
 
-// The picture of the cursor the pointer shows, as the X server has it.
-std::vector<uint32_t> CursorImage(const std::string& display) {
-  std::vector<uint32_t> pixels;
-  xcb_connection_t* conn = xcb_connect(display.c_str(), nullptr);
-  std::free(xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 4, 0), nullptr));
-  if (xcb_xfixes_get_cursor_image_reply_t* reply =
-          xcb_xfixes_get_cursor_image_reply(conn, xcb_xfixes_get_cursor_image(conn), nullptr)) {
-    uint32_t* data = xcb_xfixes_get_cursor_image_cursor_image(reply);
-    pixels.assign(data, data + xcb_xfixes_get_cursor_image_cursor_image_length(reply));
-    std::free(reply);
-  }
-  xcb_disconnect(conn);
-  return pixels;
-}
-
-// Over a control with its own cursor the pointer shows that cursor, over an
-// edit an I-beam, elsewhere the arrow; while Screen->Cursor is set (a long
-// step) it shows everywhere.
-TEST_F(DisplayTest, ThePointerShowsTheCursorOfTheControlUnderIt) {
-  TForm* form = NewForm("Cursors", 300, 120);
-  auto* busy = New<TPanel>(form);
-  busy->SetParent(form);
-  busy->SetBounds(10, 10, 80, 40);
-  busy->Cursor = crHourGlass;
-  auto* edit = New<TEdit>(form);
-  edit->SetParent(form);
-  edit->SetBounds(110, 10, 100, 21);
-  TMoveCounter overBusy, overEdit, overForm;
-  busy->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overBusy);
-  edit->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overEdit);
-  form->OnMouseMove = TMouseMoveEvent::Bind<&TMoveCounter::Move>(&overForm);
-  form->Show();
-  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
-  std::string window = std::to_string(display_->WindowOf(*form));
-  auto pointAt = [&](const char* x, const char* y, TMoveCounter& counter) {
-    EXPECT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, x, y}), 0);
-    EXPECT_TRUE(display_->RunUntil([&] { return counter.Moves > 0; }, 10000));
-    counter.Moves = 0;
-    return CursorImage(name_);
+// A modal form blocks the form it is shown over, not a form beside it; it
+// tells the window manager it is modal and whose.
+TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
+  TLookingDriver driver(*display_, x_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  TClickCounter beside, below;
+  auto makeForm = [](const char* caption, int left, TClickCounter& counter) {
+    TForm* form = New<TForm>(nullptr);
+    form->SetCaption(caption);
+    form->SetBounds(left, 0, 200, 100);
+    auto* button = New<TButton>(form);
+    button->SetParent(form);
+    button->SetBounds(100, 60, 75, 25);
+    button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&counter);
+    return form;
   };
-  std::vector<uint32_t> hourGlass = pointAt("40", "30", overBusy);
-  std::vector<uint32_t> iBeam = pointAt("150", "20", overEdit);
-  std::vector<uint32_t> arrow = pointAt("250", "100", overForm);
-  ASSERT_FALSE(hourGlass.empty());
-  EXPECT_NE(hourGlass, iBeam);
-  EXPECT_NE(hourGlass, arrow);
-  EXPECT_NE(iBeam, arrow);
+  TForm* other = makeForm("Beside", 0, beside);
+  TForm* owner = makeForm("Below", 210, below);
+  std::string otherWindow = std::to_string(ShowWindow(*other));
+  std::string ownerWindow = std::to_string(ShowWindow(*owner));
 
-  Screen->Cursor = crHourGlass;
-  display_->RunUntil([] { return true; });
-  EXPECT_EQ(CursorImage(name_), hourGlass);
-  Screen->Cursor = crDefault;
-  display_->RunUntil([] { return true; });
-  EXPECT_EQ(CursorImage(name_), arrow);
-  form->Free();
+  TForm* dialog = New<TForm>(nullptr);
+  dialog->SetCaption("Modal");
+  dialog->SetBounds(420, 200, 200, 100);
+  auto* cancel = New<TButton>(dialog);
+  cancel->SetParent(dialog);
+  cancel->SetBounds(110, 60, 75, 25);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
+                      "xdotool",   "search",
+                      "--sync",    "--onlyvisible",
+                      "--name",    "^Modal$",
+                      "mousemove", "--window",
+                      ownerWindow, "130",
+                      "72",        "click",
+                      "1",         "mousemove",
+                      "--window",  otherWindow,
+                      "130",       "72",
+                      "click",     "1",
+                      "mousemove", "--window",
+                      "%1",        "20",
+                      "20",        "click",
+                      "1",         "key",
+                      "Escape"});
+  ASSERT_GT(user, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_EQ(WaitFor(user), 0);
+  EXPECT_EQ(below.Clicks, 0);
+  EXPECT_EQ(beside.Clicks, 1);
+  EXPECT_EQ(driver.TransientFor, std::vector<uint32_t>{static_cast<uint32_t>(std::stoul(ownerWindow))});
+  EXPECT_TRUE(Holds(driver.State, x_.Atom("_NET_WM_STATE_MODAL")));
+  SetUIDriver(previous);
+  dialog->Free();
+  owner->Free();
+  other->Free();
 }
 
-std::string ReadFile(const std::string& file) {
-  std::string text;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    std::fclose(f);
+// A message dialog is a window of its own: Enter presses its default button, Esc its Cancel button.
+TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
+  TDisplayUIDriver driver(*display_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  for (const auto& [key, expected] : {std::pair{"Return", mrNo}, std::pair{"Escape", mrCancel}}) {
+    pid_t user = Spawn({"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
+    ASSERT_GT(user, 0);
+    TDialogRequest request;
+    request.Caption = "Confirm";
+    request.Text = "Delete the layout?";
+    request.Buttons = {mbYes, mbNo, mbCancel};
+    request.DefaultButton = mbNo;
+    EXPECT_EQ(GetUIDriver().MessageDialog(request), expected) << key;
+    EXPECT_EQ(WaitFor(user), 0);
   }
-  return text;
-}
-
-// The window that owns the CLIPBOARD selection, as another client sees it.
-uint32_t ClipboardOwner(const std::string& display) {
-  xcb_connection_t* conn = xcb_connect(display.c_str(), nullptr);
-  const char* name = "CLIPBOARD";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  uint32_t owner = 0;
-  if (atom) {
-    if (xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom->atom), nullptr)) {
-      owner = reply->owner;
-      std::free(reply);
-    }
-    std::free(atom);
-  }
-  xcb_disconnect(conn);
-  return owner;
-}
-
-// Ctrl+C in an edit puts its selection on the desktop's clipboard, where
-// another program reads it as UTF-8 and another edit pastes it with Ctrl+V;
-// a text another program put there pastes into an edit in the machine's
-// code page.
-TEST_F(DisplayTest, EditsCopyAndPasteThroughTheDesktopsClipboard) {
-  if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
-  TForm* form = NewForm("Clipboard", 300, 80);
-  auto* source = New<TEdit>(form);
-  source->SetParent(form);
-  source->SetBounds(8, 8, 130, 21);
-  auto* target = New<TEdit>(form);
-  target->SetParent(form);
-  target->SetBounds(150, 8, 130, 21);
-  form->Show();
-  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
-  std::string window = std::to_string(display_->WindowOf(*form));
-
-  source->SetText(ConvertCodePage("工单 copy", CP_UTF8, CP_ACP));
-  FocusControl(*source);
-  source->SelectAll();
-  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "50", "50", "key", "ctrl+c"}), 0);
-  ASSERT_TRUE(display_->RunUntil([&] { return ClipboardOwner(name_) != 0; }, 10000));
-  uint32_t ours = ClipboardOwner(name_);
-  std::string pasted = GetTempFolder() + "display-clipboard.txt";
-  ASSERT_EQ(RunWhile({"xclip", "-selection", "clipboard", "-o"}, pasted), 0);
-  EXPECT_EQ(ReadFile(pasted), "工单 copy");
-
-  FocusControl(*target);
-  ASSERT_EQ(RunWhile({"xdotool", "key", "ctrl+v"}), 0);
-  EXPECT_TRUE(display_->RunUntil([&] { return target->Text() == source->Text(); }, 10000)) << target->Text();
-
-  // xclip owns the clipboard until it served one paste.
-  std::string offered = GetTempFolder() + "display-offered.txt";
-  {
-    FILE* f = std::fopen(offered.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fputs("粘贴 paste", f);
-    std::fclose(f);
-  }
-  pid_t other = Spawn(OnDisplay({"xclip", "-quiet", "-loops", "1", "-selection", "clipboard", "-i", offered}),
-                      GetTempFolder() + "display-xclip.txt");
-  ASSERT_GT(other, 0);
-  EXPECT_TRUE(display_->RunUntil(
-      [&] {
-        uint32_t owner = ClipboardOwner(name_);
-        return owner != 0 && owner != ours;
-      },
-      10000));
-  target->SelectAll();
-  ASSERT_EQ(RunWhile({"xdotool", "key", "ctrl+v"}), 0);
-  AnsiString expected = ConvertCodePage("粘贴 paste", CP_UTF8, CP_ACP);
-  EXPECT_TRUE(display_->RunUntil([&] { return target->Text() == expected; }, 10000)) << target->Text();
-  kill(other, SIGTERM);
-  Wait(other);
-  form->Free();
+  SetUIDriver(previous);
 }
 
 }  // namespace

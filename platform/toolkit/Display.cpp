@@ -160,9 +160,11 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
     throw;
   }
   x_->OtherClipboard = SetClipboardStore(x_->Clipboard.get());
+  Application->SetScreenEvents([this] { RunScreenEvents(); });
 }
 
 TDisplay::~TDisplay() {
+  Application->SetScreenEvents(nullptr);
   SetClipboardStore(x_->OtherClipboard);
   for (auto& [handle, window] : windows_) xcb_destroy_window(x_->Conn, window.Id);
   if (x_->Device) {
@@ -651,6 +653,19 @@ bool TDisplay::HandleEvents() {
   }
   if (xcb_connection_has_error(x_->Conn)) throw Exception("The display connection was lost");
   return handled;
+}
+
+void TDisplay::RunScreenEvents() {
+  try {
+    HandleEvents();
+  } catch (const Exception&) {
+    // A lost connection is for the display's own loop to report.
+    return;
+  }
+  while (Application->HandleMessage()) {
+  }
+  Sync();
+  PaintChanged();
 }
 
 bool TDisplay::RunUntil(const std::function<bool()>& done, int timeoutMs) {

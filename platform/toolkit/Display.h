@@ -65,6 +65,8 @@ class TDisplay {
   void InvalidateAll();
   // Handles the X events that arrived; false when there were none.
   bool HandleEvents();
+  // What Application->ProcessMessages runs: the waiting input, then the repaints.
+  void RunScreenEvents();
   void SetSizeHints(const TForm& form, const TWindow& window);
   void SetNetState(const TForm& form, const TWindow& window);
   void ApplyWindowState(TForm& form, TWindow& window);

@@ -7,14 +7,17 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/DisplayInput.h"
 #include "platform/toolkit/ExtCtrls.h"
@@ -424,6 +427,53 @@ TEST_F(DisplayInputTest, EditsCopyAndPasteThroughTheDesktopsClipboard) {
   EXPECT_TRUE(display_->RunUntil([&] { return target->Text() == expected; }, 10000)) << target->Text();
   kill(other, SIGTERM);
   WaitFor(other);
+  form->Free();
+}
+
+// A long step the user started with a click, which calls ProcessMessages as
+// it goes (as a report's progress window does), until its Cancel is clicked.
+struct TLongStep {
+  TLabel* Progress = nullptr;
+  bool Running = false;
+  bool CancelledWhileRunning = false;
+  int Steps = 0;
+  void Run(TObject*) {
+    Running = true;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CancelledWhileRunning && std::chrono::steady_clock::now() < end) {
+      Progress->SetCaption(IntToStr(++Steps));
+      Application->ProcessMessages();
+      std::this_thread::yield();
+    }
+    Running = false;
+  }
+  void Cancel(TObject*) { CancelledWhileRunning = Running; }
+};
+
+// While a long step runs inside a click, its window still takes clicks: the
+// Cancel button ends it.
+TEST_F(DisplayInputTest, ALongStepThatProcessesMessagesCanBeCancelled) {
+  TLongStep step;
+  TForm* form = NewForm("Progress", 300, 80);
+  step.Progress = New<TLabel>(form);
+  step.Progress->SetParent(form);
+  step.Progress->SetBounds(8, 8, 100, 20);
+  auto* run = New<TButton>(form);
+  run->SetParent(form);
+  run->SetBounds(8, 40, 75, 25);
+  run->OnClick = TNotifyEvent::Bind<&TLongStep::Run>(&step);
+  auto* cancel = New<TButton>(form);
+  cancel->SetParent(form);
+  cancel->SetBounds(150, 40, 75, 25);
+  cancel->OnClick = TNotifyEvent::Bind<&TLongStep::Cancel>(&step);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "40", "50", "click", "1", "mousemove", "--window",
+                      window, "180", "50", "click", "1"}),
+            0);
+  EXPECT_TRUE(step.CancelledWhileRunning);
+  EXPECT_GT(step.Steps, 0);
   form->Free();
 }
 

@@ -103,7 +103,7 @@ bool TShellSession::Open(const TSessionOptions& options) {
       dialogs_.reset();
       return false;
     }
-    windows_ = std::make_unique<TDisplayUIDriver>(*display_, dialogs_.get());
+    windows_ = std::make_unique<TDisplayUIDriver>(*display_);
   }
   previousDriver_ = SetUIDriver(windows_ ? static_cast<TUIDriver*>(windows_.get()) : dialogs_.get());
   try {

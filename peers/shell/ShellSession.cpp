@@ -81,15 +81,10 @@ bool TShellSession::Open(const TSessionOptions& options) {
     err_ << "harnor-shell: sign-in refused for " << user << ": " << ForTerminal(why) << "\n";
     return false;
   }
-  std::shared_ptr<THostDatabase> database;
-  try {
-    database = std::make_shared<THostDatabase>();
-  } catch (const std::exception& e) {
-    err_ << "harnor-shell: no company data: " << ForTerminal(e.what()) << "\n";
-    return false;
-  }
-  if (!database->MayBeSignedIn(user, company, companyDB)) {
-    err_ << "harnor-shell: sign-in refused for " << user << " in " << company << " (" << companyDB << ")\n";
+  auto database = std::make_shared<THostDatabase>(user, company, companyDB);
+  if (!database->SignIn(why)) {
+    err_ << "harnor-shell: sign-in refused for " << user << " in " << company << " (" << companyDB
+         << "): " << ForTerminal(why) << "\n";
     return false;
   }
   documents_ = std::make_unique<TShellDocumentSession>(user, company, companyDB);

@@ -118,7 +118,10 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
 }  // namespace
 
 int main(int argc, char** argv) {
-  InstallInProcessServerLoader();
+  // Without the library the server is reached over TCP only; an in-process
+  // sign-in then says why.
+  AnsiString why;
+  RegisterInProcessServer(why);
   RegisterOfficeServers(CurrentDocumentSession);
   if (argc < 2) return Usage();
   const std::string command = argv[1];

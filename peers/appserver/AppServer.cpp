@@ -11,6 +11,7 @@
 #include "peers/appserver/UserPasswords.h"
 #include "peers/appserver/WorkflowData.h"
 #include "platform/automation/ComObj.h"
+#include "platform/data/Wire.h"
 
 namespace {
 
@@ -98,6 +99,13 @@ TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
 
   Member("GetWXData", 1, 1, [this](Args& a) { return GetWXData(session_, a[0]); });
   Member("GetWebserviceWXData", 2, 2, [this](Args& a) { return GetWebserviceWXData(session_, a[0], a[1]); });
+
+  Member("HostQuery", 1, 3, [this](Args& a) {
+    Variant params = a.size() > 1 ? a[1].Deref() : Variant();
+    TRowSet rows = session_.QueryClient(TextArg(a, 0), params, IntegerArg(a, 2, -1));
+    return rows.Rows.empty() ? Variant() : VarArrayOf(rows.Rows);
+  });
+  Member("ExistConTable", 1, 1, [this](Args& a) { return ExistConTable(session_, a[0]); });
 }
 
 bool TAppServer::SignedIn() const {
@@ -123,12 +131,62 @@ struct TInProcessServer {
     if (!Settings) Settings = Load();
     return *Settings;
   }
+  void SetSignedInUser(const AnsiString& user) {
+    std::lock_guard<std::mutex> guard(Lock);
+    SignedInUser = user;
+  }
 };
 
 TInProcessServer& InProcessServer() {
   static TInProcessServer server;
   return server;
 }
+
+TProof ProofOfHex(const Variant& hex, bool& wellFormed) {
+  TProof proof{};
+  AnsiString bytes;
+  wellFormed = BytesOfHex(Utf8Of(hex), bytes) && bytes.size() == proof.size();
+  if (wellFormed) bytes.copy(reinterpret_cast<char*>(proof.data()), proof.size());
+  return proof;
+}
+
+// A server object made in this process: the sign-in members run the
+// challenge and response against the server's own users.
+class TInProcessAppServer final : public TAppServer {
+ public:
+  TInProcessAppServer(const TServerSettings& settings, AnsiString authenticatedUser)
+      : TAppServer(settings, std::move(authenticatedUser)), settings_(settings) {
+    Member(UserChallengeMember, 2, 2, [this](Args& a) { return Challenge(Utf8Of(a[0]), Utf8Of(a[1])); });
+    Member(UserProofMember, 1, 1, [this](Args& a) { return Verify(a[0].Deref()); });
+  }
+
+ private:
+  // A new sign-in leaves the objects made meanwhile to nobody.
+  Variant Challenge(const AnsiString& userId, const AnsiString& nonceHex) {
+    InProcessServer().SetSignedInUser("");
+    authenticator_.reset();
+    AnsiString clientNonce;
+    if (!BytesOfHex(nonceHex, clientNonce) || clientNonce.size() != NonceSize)
+      throw EOleError("The sign-in's nonce is malformed");
+    storage_ = OpenServerStorage(settings_);
+    authenticator_ = std::make_unique<TUserAuthenticator>(*storage_);
+    return ChallengeVariant(authenticator_->Challenge(userId, clientNonce));
+  }
+
+  Variant Verify(const Variant& proofHex) {
+    std::unique_ptr<TUserAuthenticator> authenticator = std::move(authenticator_);
+    std::unique_ptr<TStorage> storage = std::move(storage_);
+    bool wellFormed = false;
+    TProof proof = ProofOfHex(proofHex, wellFormed), signature{};
+    if (!authenticator || !wellFormed || !authenticator->Verify(proof, signature)) throw EOleError(SignInRefusedText);
+    InProcessServer().SetSignedInUser(authenticator->UserID());
+    return Variant(HexOf(AnsiString(reinterpret_cast<const char*>(signature.data()), signature.size())));
+  }
+
+  TServerSettings settings_;
+  std::unique_ptr<TStorage> storage_;
+  std::unique_ptr<TUserAuthenticator> authenticator_;
+};
 
 void Register(std::function<TServerSettings()> load) {
   TInProcessServer& server = InProcessServer();
@@ -141,7 +199,7 @@ void Register(std::function<TServerSettings()> load) {
   RegisterAutomationClass(AppServerClassName, [] {
     TInProcessServer& current = InProcessServer();
     std::lock_guard<std::mutex> guard(current.Lock);
-    return new TAppServer(current.CurrentSettings(), current.SignedInUser);
+    return new TInProcessAppServer(current.CurrentSettings(), current.SignedInUser);
   });
 }
 
@@ -153,29 +211,25 @@ void RegisterAppServer(const TServerSettings& settings) {
 
 void RegisterAppServer() { Register(LoadServerSettings); }
 
+extern "C" void RegisterAppServerClasses() { RegisterAppServer(); }
+
 bool SignInInProcessServer(const TUserCredentials& credentials, AnsiString& reason) {
   TInProcessServer& server = InProcessServer();
-  std::lock_guard<std::mutex> guard(server.Lock);
-  server.SignedInUser.clear();
-  if (!server.Load) {
-    reason = "No application server is registered in this process";
-    return false;
-  }
-  try {
-    std::unique_ptr<TStorage> storage = OpenServerStorage(server.CurrentSettings());
-    TUserAuthenticator authenticator(*storage);
-    AnsiString clientNonce = RandomNonce();
-    TUserChallenge challenge = authenticator.Challenge(credentials.UserID, clientNonce);
-    TProof expected{}, signature{};
-    TProof proof = AnswerUserChallenge(credentials, clientNonce, challenge, expected);
-    if (!authenticator.Verify(proof, signature) || !SameProof(signature, expected)) {
-      reason = SignInRefusedText;
+  {
+    std::lock_guard<std::mutex> guard(server.Lock);
+    server.SignedInUser.clear();
+    if (!server.Load) {
+      reason = "No application server is registered in this process";
       return false;
     }
+  }
+  try {
+    Variant object = CreateOleObject(AppServerClassName);
+    ProveUserToServer(*object.AsDispatch(), credentials);
+    return true;
   } catch (const Exception& error) {
+    server.SetSignedInUser("");
     reason = error.Message;
     return false;
   }
-  server.SignedInUser = credentials.UserID;
-  return true;
 }

@@ -23,15 +23,23 @@
 //   GetMarkDocument(Key, var Result): Integer   (MarkDocuments.h)
 //   GetWXData(var Request), GetWebserviceWXData(var Request, var Program)
 //                                    (WorkflowData.h)
+//   HostQuery(SQL [, Params, MaxRows])   the host's lookups: a client's query
+//                                    (ServerSession.h QueryClient), its rows
+//                                    each an array of the columns; Empty
+//                                    when none. MaxRows < 0: every row
+//   ExistConTable(Keys): Boolean     (ConditionSchemes.h)
+//
+// An object made in this process answers UserChallenge and UserProof as
+// well, the sign-in appserverd runs before it makes one (UserProof.h): the
+// user proved on it owns the in-process objects made from then on.
 //
 // A member a client calls with a wrong number of arguments raises EOleError
 // "Invalid number of parameters"; a storage failure raises EOleError with
 // the storage's message.
 #include "peers/appserver/ConditionSchemes.h"
 #include "platform/automation/AutoObject.h"
+#include "platform/data/AppServerClass.h"
 #include "platform/data/UserProof.h"
-
-inline constexpr const char* AppServerClassName = "Karvesto.Class1";
 
 class TAppServer : public TAutoObject {
  public:
@@ -41,10 +49,11 @@ class TAppServer : public TAutoObject {
   // True once Connect has signed a user in.
   bool SignedIn() const;
 
- private:
+ protected:
   // Registers a member whose storage failures reach the caller as EOleError.
   void Member(const AnsiString& name, size_t minArgs, size_t maxArgs, MethodFunc func);
 
+ private:
   TServerSession session_;
   TDataProviders providers_;
 };
@@ -52,13 +61,20 @@ class TAppServer : public TAutoObject {
 // Registers "Karvesto.Class1" for in-process creation; call once per
 // process. The first form reads the server profile when it is first needed
 // (ServerProfile.h); the second uses the settings given. An object created
-// in-process belongs to the user SignInInProcessServer last signed in, when
-// it was created; before any sign-in, to nobody.
+// in-process belongs to the user last signed in (SignInInProcessServer, or
+// UserProof on an in-process object) when it was made; before any sign-in,
+// and after a refused one, to nobody.
 void RegisterAppServer();
 void RegisterAppServer(const TServerSettings& settings);
 
+// The server library's registration, the first form of RegisterAppServer,
+// for a program that loads libkrappserver.so by its name and looks the
+// function up by its own.
+extern "C" void RegisterAppServerClasses();
+
 // Signs a user in for the in-process server objects made from now on, with
-// the challenge and response the wire carries. False (and nobody signed
-// in) for a wrong user or password, or when no server is registered;
-// reason then holds SignInRefusedText or why the storage could not be read.
+// the challenge and response the wire carries, run on an object made for
+// it. False (and nobody signed in) for a wrong user or password, or when no
+// server is registered; reason then holds SignInRefusedText or why the
+// storage could not be read.
 bool SignInInProcessServer(const TUserCredentials& credentials, AnsiString& reason);

@@ -89,6 +89,12 @@ Variant DeleteConTable(TServerSession& session, const Variant& keys) {
   return deleted > 0 ? Answer() : Answer(u"方案不存在");
 }
 
+Variant ExistConTable(TServerSession& session, const Variant& keys) {
+  session.RequireSignedIn();
+  TSchemeKey key = KeyOf(ArrayItems(keys), 0, 1, 2);
+  return Variant(!*CheckKey(session, key) && Exists(session, key));
+}
+
 Variant ChangeConName(TServerSession& session, const Variant& oldKeys, const Variant& newKeys) {
   session.RequireSignedIn();
   TSchemeKey from = KeyOf(ArrayItems(oldKeys), 0, 1, 2), to = KeyOf(ArrayItems(newKeys), 0, 1, 2);

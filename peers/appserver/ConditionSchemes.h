@@ -13,5 +13,9 @@ Variant InsertConTable(TServerSession& session, const Variant& scheme);
 Variant LoadTable(TServerSession& session, TDataProviders& providers, const Variant& keys);
 // [name, user id, program code].
 Variant DeleteConTable(TServerSession& session, const Variant& keys);
+// [name, user id, program code]: true when the user signed in keeps a
+// scheme of that name for the program (the host's check before a scheme is
+// saved); another user's schemes are never found.
+Variant ExistConTable(TServerSession& session, const Variant& keys);
 // Old and new [name, user id, program code]; the same name again changes nothing.
 Variant ChangeConName(TServerSession& session, const Variant& oldKeys, const Variant& newKeys);

@@ -39,8 +39,8 @@ Variant THostCounterService::GetCounter(const AnsiString& name, const Variant& p
 }
 
 Variant THostCounterService::SimpleSql(const Variant& params, const AnsiString& companyDb) const {
-  // The statement comes from the module: it runs fenced as a client's query,
-  // so it can read but never write.
+  // The statement comes from the module: the server runs it as a client's
+  // query, so it can read but never write.
   const AnsiString sql = params.IsArray() ? params[params.LowBound()].AsString() : params.AsString();
   return RowsToArray(database_->Query(companyDb, sql, {}));
 }

@@ -36,8 +36,8 @@ Variant THostF2WindowService::F2GetData(const Variant& request) const {
   const AnsiString key = request[1].AsString();
   const THostQuery* query = FindPickQuery(table, key);
   if (!query) throw EOleError("The pick window has no list " + key + " of table " + table);
-  const std::vector<Variant> rows = database_->Query(request[6].AsString(), query->Sql, QueryValues(*query, request[2]),
-                                                     -1, TStatementOrigin::Server);
+  const std::vector<Variant> rows =
+      database_->Query(request[6].AsString(), query->Sql, QueryValues(*query, request[2]));
   const bool multi = request[3].AsBoolean();
   const AnsiString startText = request[4].AsString();
   return WithPickForm(query->Title, [&](THostPickForm& form) {

@@ -1,39 +1,57 @@
 #include "peers/shell/HostDatabase.h"
 
-#include "peers/appserver/ServerProfile.h"
-#include "peers/appserver/SqlText.h"
-#include "peers/appserver/Storage.h"
+#include "peers/shell/ProfileServer.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StrUtils.h"
 
-THostDatabase::THostDatabase() : THostDatabase(OpenServerStorage(LoadServerSettings())) {}
+THostDatabase::THostDatabase(AnsiString user, AnsiString company, AnsiString companyDb)
+    : THostDatabase(Variant(), std::move(user), std::move(company), std::move(companyDb)) {}
 
-THostDatabase::THostDatabase(std::unique_ptr<TStorage> storage) : storage_(std::move(storage)) {}
+THostDatabase::THostDatabase(Variant server, AnsiString user, AnsiString company, AnsiString companyDb)
+    : user_(std::move(user)),
+      company_(std::move(company)),
+      companyDb_(std::move(companyDb)),
+      server_(std::move(server)) {}
 
-THostDatabase::~THostDatabase() = default;
-
-std::vector<Variant> THostDatabase::Query(const AnsiString& companyDb, const AnsiString& sql,
-                                          const std::vector<Variant>& values, int maxRows, TStatementOrigin origin) {
-  std::lock_guard<std::mutex> guard(lock_);
-  storage_->UseCompany(companyDb);
-  bool fenced = origin != TStatementOrigin::Server;
-  // The host is no user: its fenced queries see every row of the company.
-  if (fenced && !SameText(fencedCompanyDb_, companyDb)) {
-    storage_->LimitClientRows(companyDb, {});
-    fencedCompanyDb_ = companyDb;
+bool THostDatabase::SignIn(AnsiString& why) {
+  if (!tried_) {
+    tried_ = true;
+    try {
+      if (server_.IsEmpty()) server_ = ConnectProfileServer();
+      // The host runs no program of its own and reads no main table.
+      const Variant signIn = VarArrayOf({Variant(u""), Variant(Utf8ToWide(user_)), Variant(Utf8ToWide(company_)),
+                                         Variant(Utf8ToWide(companyDb_)), Variant(u"")});
+      if (!server_.Call("Connect", {signIn}).AsBoolean())
+        refusal_ = "the application server refused " + user_ + " in " + company_ + " (" + companyDb_ + ")";
+    } catch (const std::exception& error) {
+      refusal_ = ConvertCodePage(error.what(), CP_ACP, CP_UTF8);
+    }
+    if (!refusal_.empty()) server_ = Variant();
   }
-  const AnsiString schema = fenced ? storage_->ClientQuerySchema(companyDb) : storage_->CompanySchema(companyDb);
-  const TClientStatement statement = TranslateClientSql(sql, schema, storage_->Dialect());
-  return storage_->Query(statement.Text, values, origin, maxRows).Rows;
+  why = refusal_;
+  return refusal_.empty();
 }
 
-bool THostDatabase::MayBeSignedIn(const AnsiString& user, const AnsiString& company, const AnsiString& companyDb) {
-  try {
-    const auto companies = Query(companyDb, "SELECT CP001 FROM SYSCOMPANY WHERE CP001=? AND CP002=?",
-                                 {Variant(company), Variant(companyDb)}, 1, TStatementOrigin::Server);
-    if (companies.empty()) return false;
-    return !Query(companyDb, "SELECT MF001 FROM $$ADMMF WHERE MF001=?", {Variant(user)}, 1, TStatementOrigin::Server)
-                .empty();
-  } catch (const std::exception&) {
-    return false;
-  }
+const Variant& THostDatabase::Server(const AnsiString& companyDb) {
+  AnsiString why;
+  if (!SignIn(why)) throw EOleError(ConvertCodePage(why, CP_UTF8, CP_ACP));
+  const AnsiString signedIn = ConvertCodePage(companyDb_, CP_UTF8, CP_ACP);
+  if (!SameText(companyDb, signedIn))
+    throw EOleError("The host is signed in on the company database " + signedIn + ", not " + companyDb);
+  return server_;
+}
+
+std::vector<Variant> THostDatabase::Query(const AnsiString& companyDb, const AnsiString& sql,
+                                          const std::vector<Variant>& values, int maxRows) {
+  const Variant answer = Server(companyDb).Call(
+      "HostQuery", {Variant(AnsiToWide(sql)), VarArrayOf(values), Variant(static_cast<int32_t>(maxRows))});
+  std::vector<Variant> rows;
+  if (answer.IsArray())
+    for (int i = answer.LowBound(); i <= answer.HighBound(); ++i) rows.push_back(answer[i]);
+  return rows;
+}
+
+bool THostDatabase::SchemeExists(const AnsiString& companyDb, const std::vector<Variant>& keys) {
+  return Server(companyDb).Call("ExistConTable", {VarArrayOf(keys)}).AsBoolean();
 }

@@ -1,35 +1,44 @@
 #pragma once
-// The shell's way into the companies' data: the storage the server profile
-// names, read with statements in the suite's SQL ("$$TABLE" for a company
-// table, "?" for a value). Values are always bound, never written into the
-// statement.
-#include <memory>
-#include <mutex>
+// The shell's way into the companies' data: a server object of the
+// application server, signed in as the shell's user on the user's company,
+// as a module's connection is. Statements are in the suite's SQL ("$$TABLE"
+// for a company table, "?" for a value) and run as the client's queries
+// (AppServer.h HostQuery): the company's tables and the programs, the rows
+// the user's data rights allow, never a write. Values are always bound,
+// never written into the statement.
 #include <vector>
 
-#include "peers/appserver/Storage.h"
 #include "platform/runtime/Variant.h"
 
 class THostDatabase {
  public:
-  // Opens the storage of the registry's server profile; raises Exception
-  // when there is none.
-  THostDatabase();
-  explicit THostDatabase(std::unique_ptr<TStorage> storage);
-  ~THostDatabase();
+  // The texts in UTF-8, as the shell's command line and settings give them.
+  // Connects on first use to the server the client profile names
+  // (ProfileServer.h).
+  THostDatabase(AnsiString user, AnsiString company, AnsiString companyDb);
+  // Signs in on the server object given instead.
+  THostDatabase(Variant server, AnsiString user, AnsiString company, AnsiString companyDb);
+
+  // Connects and signs in on the first call; later calls answer as it did.
+  // False, with why, when the server cannot be reached or refuses the user
+  // or the company.
+  bool SignIn(AnsiString& why);
 
   // Each row a variant array of the columns; text columns as wide text.
-  // maxRows < 0 reads every row. Raises when companyDb does not exist.
-  // A module's statement runs fenced as a client's query (company tables
-  // only, reading); the shell's own fixed queries, which read system
-  // tables too, as the server's (HostQueries.h).
+  // maxRows < 0 reads every row. Raises EOleError when the sign-in fails,
+  // companyDb is not the company's database, or the server refuses the
+  // statement.
   std::vector<Variant> Query(const AnsiString& companyDb, const AnsiString& sql, const std::vector<Variant>& values,
-                             int maxRows = -1, TStatementOrigin origin = TStatementOrigin::ClientQuery);
-  // The user exists in the company, whose database is companyDb.
-  bool MayBeSignedIn(const AnsiString& user, const AnsiString& company, const AnsiString& companyDb);
+                             int maxRows = -1);
+  // The user keeps a condition scheme of that name for the program
+  // (ExistConTable); the same refusals as Query.
+  bool SchemeExists(const AnsiString& companyDb, const std::vector<Variant>& keys);
 
  private:
-  std::mutex lock_;
-  std::unique_ptr<TStorage> storage_;
-  AnsiString fencedCompanyDb_;  // the company the storage's client views are made for
+  const Variant& Server(const AnsiString& companyDb);
+
+  AnsiString user_, company_, companyDb_;
+  Variant server_;
+  bool tried_ = false;
+  AnsiString refusal_;  // why the sign-in failed; empty while it did not
 };

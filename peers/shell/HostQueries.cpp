@@ -25,7 +25,7 @@ const THostQuery ValidatorQueries[] = {
     {"MOCTA", "01", "SELECT TA003,TA006,TA034,TA015 FROM $$MOCTA WHERE TA001=? AND TA002=?", 2, ""},
     {"WARRANT", "01", "SELECT NT002,NT006 FROM $$WARRANT WHERE NT001=? ORDER BY NT002", 1, ""},
     {"WARRANT", "03", "SELECT NT002,NT006,NT003 FROM $$WARRANT WHERE NT001=? AND NT002=?", 2, ""},
-    {"GENES", "01", "SELECT NCONDITION FROM CONSCHEME WHERE NCONDITION=? AND CREATOR=? AND PROGRAMME=?", 3, ""},
+    {"GENES", "01", nullptr, 3, ""},  // [name, user id, program code]
 };
 
 const THostQuery PickQueries[] = {

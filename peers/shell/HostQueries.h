@@ -9,7 +9,9 @@
 struct THostQuery {
   const char* Table;
   const char* Key;
-  const char* Sql;  // the suite's SQL with one "?" per parameter
+  // The suite's SQL with one "?" per parameter; null for the check of a
+  // condition scheme's name, which the server answers (ExistConTable).
+  const char* Sql;
   int ParamCount;
   const char* Title;  // the pick window's caption (UTF-8); empty for a check
 };

@@ -26,20 +26,22 @@ int main(int argc, char** argv) {
     }
     answers = argv[i + 1];
   }
-  InstallInProcessServerLoader();
-  RegisterAutomationClass("BrennixWorkCenter.Manager", [] {
-    return new THostApplication(std::make_shared<THostDatabase>(), TShellSettings(), std::cout);
-  });
+  AnsiString why;
+  RegisterInProcessServer(why);
   // The form signs itself in with the stand-alone user; the server must know that user first.
   const TShellSettings settings;
-  AnsiString password, why;
+  AnsiString password;
   const AnsiString user = settings.Value("Stand-alone", "StandAloneUserID", "");
+  const AnsiString company = settings.Value("Stand-alone", "StandAloneCompanyID", "");
+  const AnsiString companyDB = settings.Value("Stand-alone", "StandAloneCompanyDB", "");
+  RegisterAutomationClass("BrennixWorkCenter.Manager", [=] {
+    return new THostApplication(std::make_shared<THostDatabase>(user, company, companyDB), settings, std::cout);
+  });
   if (!user.empty() && (!ReadSignInPassword(settings, "Stand-alone", "StandAlonePassword", password, why) ||
                         !SignInShellUser({user, password}, why)))
     std::cout << "sign-in refused for " << user << ": " << ConvertCodePage(why, CP_ACP, CP_UTF8) << "\n";
   RegisterOfficeServers(CurrentDocumentSession);
-  const TShellDocumentSession documents(user, settings.Value("Stand-alone", "StandAloneCompanyID", ""),
-                                        settings.Value("Stand-alone", "StandAloneCompanyDB", ""));
+  const TShellDocumentSession documents(user, company, companyDB);
   TPrintingUIDriver dialogs(std::cout, answers);
   SetUIDriver(&dialogs);
 

@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "peers/appserver/AppServer.h"
+#include "peers/shell/InProcessServer.h"
+#include "peers/shell/ProfileServer.h"
+#include "platform/automation/ComObj.h"
+#include "platform/data/AppServerClass.h"
 #include "platform/data/SocketConnection.h"
 #include "platform/runtime/Files.h"
-#include "platform/runtime/IniFiles.h"
-#include "platform/runtime/Registry.h"
 #include "platform/runtime/StrUtils.h"
 
 namespace {
@@ -61,14 +62,6 @@ bool PasswordFromTerminal(const AnsiString& prompt, AnsiString& password, AnsiSt
   return true;
 }
 
-// The client profile's first server names the in-process one.
-bool ServerIsInProcess() {
-  AnsiString clientPath = ReadRegistryString(HKEY_LOCAL_MACHINE, "Software\\QXR\\Dravello", "ClientPath");
-  if (clientPath.empty()) return false;
-  TIniFile profile(IncludeTrailingPathDelimiter(clientPath) + "DravelloC.ini");
-  return Trim(profile.ReadString("Server Information", "ComputerName", "")) == "127.0.0.1";
-}
-
 }  // namespace
 
 bool ReadSignInPassword(const TShellSettings& settings, const AnsiString& section, const AnsiString& name,
@@ -95,7 +88,14 @@ bool ReadSignInPassword(const TShellSettings& settings, const AnsiString& sectio
 
 bool SignInShellUser(const TUserCredentials& user, AnsiString& why) {
   TSocketConnection::SetSignedInUser(user);
-  if (!ServerIsInProcess()) return true;
-  RegisterAppServer();
-  return SignInInProcessServer(user, why);
+  if (!ReadProfileServer().InProcess()) return true;
+  if (!RegisterInProcessServer(why)) return false;
+  try {
+    Variant server = CreateOleObject(AppServerClassName);
+    ProveUserToServer(*server.AsDispatch(), user);
+    return true;
+  } catch (const Exception& error) {
+    why = error.Message;
+    return false;
+  }
 }

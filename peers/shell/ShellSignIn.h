@@ -14,5 +14,6 @@
 bool ReadSignInPassword(const TShellSettings& settings, const AnsiString& section, const AnsiString& name,
                         AnsiString& password, AnsiString& why);
 
-// False, with why, when the in-process server refuses the user.
+// False, with why, when the in-process server refuses the user or is not
+// there (InProcessServer.h).
 bool SignInShellUser(const TUserCredentials& user, AnsiString& why);

@@ -21,8 +21,15 @@ bool THostValidatorService::Check(const AnsiString& table, const AnsiString& key
   answer = Variant();
   const THostQuery* query = FindValidatorQuery(table, key);
   if (!query) throw EOleError("The validator has no query " + key + " of table " + table);
-  const std::vector<Variant> rows =
-      database_->Query(companyDb, query->Sql, QueryValues(*query, params), allRows ? -1 : 1, TStatementOrigin::Server);
+  const std::vector<Variant> values = QueryValues(*query, params);
+  if (!query->Sql) {
+    // The scheme's name is its one column.
+    if (!database_->SchemeExists(companyDb, values)) return false;
+    answer = VarArrayOf({values.front()});
+    if (allRows) answer = VarArrayOf({answer});
+    return true;
+  }
+  const std::vector<Variant> rows = database_->Query(companyDb, query->Sql, values, allRows ? -1 : 1);
   if (rows.empty()) return false;
   answer = allRows ? VarArrayOf(rows) : rows.front();
   return true;

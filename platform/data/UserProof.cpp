@@ -5,6 +5,8 @@
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
+#include "platform/runtime/CodePage.h"
+
 namespace {
 
 constexpr uint64_t ScryptMemoryLimit = uint64_t{1} << 31;
@@ -121,4 +123,22 @@ bool ChallengeOfVariant(const Variant& value, TUserChallenge& challenge) {
   } catch (const Exception&) {
     return false;
   }
+}
+
+void ProveUserToServer(IDispatch& server, const TUserCredentials& user) {
+  AnsiString clientNonce = RandomNonce();
+  std::vector<Variant> first{Variant(AnsiToWide(user.UserID)), Variant(HexOf(clientNonce))};
+  TUserChallenge challenge;
+  if (!ChallengeOfVariant(server.Invoke(UserChallengeMember, TInvokeKind::Method, first), challenge))
+    throw EWireError("the application server's challenge is malformed");
+  TProof expected{};
+  TProof proof = AnswerUserChallenge(user, clientNonce, challenge, expected);
+  std::vector<Variant> second{Variant(HexOf(AnsiString(reinterpret_cast<const char*>(proof.data()), proof.size())))};
+  AnsiString answer;
+  TProof signature{};
+  if (!BytesOfHex(server.Invoke(UserProofMember, TInvokeKind::Method, second).AsString(), answer) ||
+      answer.size() != signature.size())
+    throw EWireError("the application server does not know the user");
+  answer.copy(reinterpret_cast<char*>(signature.data()), signature.size());
+  if (!SameProof(expected, signature)) throw EWireError("the application server does not know the user");
 }

@@ -71,5 +71,12 @@ bool ChallengeOfVariant(const Variant& value, TUserChallenge& challenge);
 inline constexpr const char* UserChallengeMember = "UserChallenge";
 inline constexpr const char* UserProofMember = "UserProof";
 
+// Runs the exchange on a server object that answers those two members
+// (appserverd before it makes the object, an object made in this process
+// itself) and checks the server's signature. Raises EWireError when an
+// answer is malformed or the server does not know the user's keys; a
+// refusal raises as the server's member does.
+void ProveUserToServer(IDispatch& server, const TUserCredentials& user);
+
 // The one text every refused sign-in gives, whichever of the two was wrong.
 inline constexpr const char* SignInRefusedText = "The user ID or the password is not right";

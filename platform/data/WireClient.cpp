@@ -53,25 +53,6 @@ void Introduce(TSocket& socket, const AnsiString& secret, const AnsiString& clas
     throw EWireError("the application server does not hold the shared secret");
 }
 
-// The user's proof of the password, and the server's proof that it knows the user's keys.
-void SignIn(IDispatch& server, const TUserCredentials& user) {
-  AnsiString clientNonce = RandomNonce();
-  std::vector<Variant> first{Variant(AnsiToWide(user.UserID)), Variant(HexOf(clientNonce))};
-  TUserChallenge challenge;
-  if (!ChallengeOfVariant(server.Invoke(UserChallengeMember, TInvokeKind::Method, first), challenge))
-    throw EWireError("the application server's challenge is malformed");
-  TProof expected{};
-  TProof proof = AnswerUserChallenge(user, clientNonce, challenge, expected);
-  std::vector<Variant> second{Variant(HexOf(AnsiString(reinterpret_cast<const char*>(proof.data()), proof.size())))};
-  AnsiString answer;
-  TProof signature{};
-  if (!BytesOfHex(server.Invoke(UserProofMember, TInvokeKind::Method, second).AsString(), answer) ||
-      answer.size() != signature.size())
-    throw EWireError("the application server does not know the user");
-  answer.copy(reinterpret_cast<char*>(signature.data()), signature.size());
-  if (!SameProof(expected, signature)) throw EWireError("the application server does not know the user");
-}
-
 }  // namespace
 
 Variant TWireClient::Connect(const AnsiString& host, int port, const AnsiString& secret, const AnsiString& className,
@@ -80,7 +61,7 @@ Variant TWireClient::Connect(const AnsiString& host, int port, const AnsiString&
     TSocket socket = TSocket::Connect(host, port, options.ConnectMs);
     Introduce(socket, secret, className, options.ConnectMs);
     Variant server(static_cast<IDispatch*>(new TWireClient(std::move(socket), options)));
-    SignIn(*server.AsDispatch(), user);
+    ProveUserToServer(*server.AsDispatch(), user);
     return server;
   } catch (const EWireError& fault) {
     throw EOleError("Cannot connect to the application server: " + fault.Message);

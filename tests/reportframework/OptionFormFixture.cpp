@@ -139,7 +139,7 @@ bool OptionFormTest::SignIn(const char* user) {
   AnsiString refused;
   SignInInProcessServer(TestUser(user), refused);
   TSocketConnection::SetSignedInUser(TestUser(user));
-  auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo));
+  auto database = std::make_shared<THostDatabase>(user, DemoCompanyID, DemoCompanyDB);
   host_ = Variant(static_cast<IDispatch*>(
       new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), HostOutput)));
   Form = New<TReportOptionForm>(nullptr);

@@ -2,15 +2,24 @@
 // sign-off lines read from both reply forms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
+#include "platform/report/Printers.h"
+#include "platform/report/QRBands.h"
+#include "platform/report/QRPrinter.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Forms.h"
 #include "reportframework/ZRFormatF.h"
 #include "reportframework/ZRWorkflow.h"
+#include "tests/reportframework/OptionFormFixture.h"
 #include "tests/support/LogFolders.h"
 
 namespace {
@@ -197,4 +206,94 @@ TEST_F(ZRWorkflowTest, WithoutTheWorkflowSettingNothingIsAsked) {
   layout->LoadSignOffLines("D.TA001+D.TA002");
   EXPECT_EQ(layout->SignInLines->Strings(0), "核准") << "the option form's lines stay";
   layout->SysInfo = nullptr;
+}
+
+namespace {
+// The voucher layout over the rows of the run's statement.
+class TServerVoucher : public TfrmZRFormat {
+  KR_CLASS(TServerVoucher, TfrmZRFormat)
+
+ public:
+  explicit TServerVoucher(TComponent* owner) : TfrmZRFormat(owner) {}
+  int32_t OpenReportData(const Variant& sql) override {
+    ClientDataSet1->Close();
+    ClientDataSet1->DataRequest(sql);
+    ClientDataSet1->Open();
+    return ClientDataSet1->IsEmpty() ? 0 : 1;
+  }
+};
+KR_IMPLEMENT_CLASS(TServerVoucher)
+
+class ZRWorkflowServerTest : public OptionFormTest {
+ protected:
+  // A voucher layout of the approved in-house orders, its workflow request sent.
+  TfrmZRFormat* SignedOffLayout(const char* webService) {
+    SetSystemSettings(AnsiString("Sys060=Y\r\nSys174=") + webService + "\r\n");
+    if (!SignIn()) return nullptr;
+    Form->SetFormatClass(TServerVoucher::StaticClass());
+    TfrmZRBaseFmt* created = nullptr;
+    if (Form->CreateFormatForm(
+            Variant("SELECT TA001, TA002 FROM $$MOCTA WHERE TA001 = '5101' AND TA013 = 'Y' ORDER BY TA002"), created) !=
+        1)
+      return nullptr;
+    auto* layout = As<TfrmZRFormat>(created);
+    layout->QRGroup->Expression = Expression;
+    layout->WorkflowDocType = "5101";
+    layout->WorkflowSignOff = true;
+    BuildWorkflowRequest(layout, "KROP19");
+    return layout;
+  }
+
+  const AnsiString Expression = "ClientDataSet1.TA001+ClientDataSet1.TA002";
+};
+
+std::string Capture(const std::string& command) {
+  std::string output;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+  return output;
+}
+}  // namespace
+
+// The demo company's approved in-house orders carry three sign-off steps in its workflow tables.
+TEST_F(ZRWorkflowServerTest, TheDemoCompanysApprovedOrdersGetTheirSignOffFromTheServer) {
+  for (const char* webService : {"N", "Y"}) {
+    SCOPED_TRACE(webService);
+    TfrmZRFormat* layout = SignedOffLayout(webService);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->WorkflowRegistered);
+    EXPECT_TRUE(Driver.Dialogs.empty()) << Driver.Dialogs.front().Text;
+    layout->ClientDataSet1->First();
+    layout->LoadSignOffLines(Expression);
+    ASSERT_EQ(layout->SignInLines->Count(), 3);
+    if (*webService == 'N') {
+      EXPECT_EQ(layout->SignInLines->Strings(0), "职      称:" + AnsiString(10, ' ') + "厂长" + AnsiString(6, ' ') +
+                                                     "生产主管" + AnsiString(4, ' ') + "生产计划员");
+      EXPECT_NE(layout->SignInLines->Strings(1).find("王建国"), AnsiString::npos);
+    } else {
+      EXPECT_NE(layout->SignInLines->Strings(1).find("王建国"), AnsiString::npos) << layout->SignInLines->Strings(1);
+      EXPECT_NE(layout->SignInLines->Strings(1).find("签核最终结果:"), AnsiString::npos);
+    }
+    layout->Free();
+    Form->Free();
+    Form = nullptr;
+  }
+}
+
+TEST_F(ZRWorkflowServerTest, APrintedVoucherReportCarriesTheSignOffOfItsVouchers) {
+  const AnsiString folder = GetTempFolder() + "print";
+  setenv("HARNOR_PRINT_FOLDER", folder.c_str(), 1);
+  if (!Printer().Printers().empty()) GTEST_SKIP() << "a CUPS printer is configured";
+  TfrmZRFormat* layout = SignedOffLayout("N");
+  ASSERT_NE(layout, nullptr);
+  ASSERT_TRUE(layout->WorkflowRegistered);
+  layout->PrintReport();
+  const std::string text = Capture("pdftotext -layout '" + MapPath(Printer().LastDestination()) + "' -");
+  unsetenv("HARNOR_PRINT_FOLDER");
+  layout->Free();
+  for (const char8_t* expected : {u8"王建国", u8"李晓梅", u8"厂长", u8"生产主管"})
+    EXPECT_NE(text.find(reinterpret_cast<const char*>(expected)), std::string::npos)
+        << reinterpret_cast<const char*>(expected) << "\n"
+        << text;
 }

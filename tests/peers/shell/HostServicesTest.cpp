@@ -1,11 +1,12 @@
 // The shell's validator, counter and pick-window services on a small demo
-// company in a storage of the test's own.
+// company in a storage of the test's own, served in-process.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "peers/appserver/AppServer.h"
 #include "peers/appserver/DemoData.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/Storage.h"
@@ -14,7 +15,9 @@
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/PrintingUIDriver.h"
 #include "peers/shell/ValidatorService.h"
+#include "platform/automation/ComObj.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/peers/appserver/TestUsers.h"
 #include "tests/support/ExpectRaises.h"
 #include "tests/support/TempRoot.h"
 
@@ -24,19 +27,35 @@ class HostServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     temp_ = new TTempRoot("shell-services");
-    TServerSettings settings;
-    settings.DataFolder = temp_->Base() + "/storage/";
+    const TServerSettings settings = Settings();
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings, true);
     TDemoOptions options;
     options.Orders = 12;
+    SetTestPasswords(options);
     GenerateDemoCompany(*storage, options);
-    database_ = new std::shared_ptr<THostDatabase>(std::make_shared<THostDatabase>(std::move(storage)));
+    RegisterAppServer(settings);
+    AnsiString reason;
+    if (!SignInInProcessServer(TestUser("U001"), reason)) ADD_FAILURE() << reason;
+    database_ = new std::shared_ptr<THostDatabase>(
+        std::make_shared<THostDatabase>(CreateOleObject(AppServerClassName), "U001", DemoCompanyID, DemoCompanyDB));
   }
   static void TearDownTestSuite() {
     delete database_;
     delete temp_;
   }
   static std::shared_ptr<THostDatabase> Database() { return *database_; }
+  static TServerSettings Settings() {
+    TServerSettings settings;
+    settings.DataFolder = temp_->Base() + "/storage/";
+    return settings;
+  }
+  static void StoreScheme(const char16_t* name, const char* user) {
+    std::unique_ptr<TStorage> storage = OpenServerStorage(Settings());
+    storage->Execute("INSERT INTO " + storage->SystemSchema() +
+                         ".CONSCHEME (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE)"
+                         " VALUES (?, ?, 'KROP19', '', '', '20240115')",
+                     {Variant(name), Variant(user)});
+  }
 
   static TTempRoot* temp_;
   static std::shared_ptr<THostDatabase>* database_;
@@ -62,6 +81,27 @@ TEST_F(HostServicesTest, TheValidatorAnswersTheFirstRowEveryRowOrNothing) {
   EXPECT_TRUE(answer.IsEmpty());
   ExpectRaises<EOleError>([&] { validator.Check("NOSUCH", "01", DemoCompanyDB, Variant("01"), false, answer); },
                           "The validator has no query 01 of table NOSUCH");
+}
+
+TEST_F(HostServicesTest, TheSchemeNameCheckFindsOnlyTheSignedInUsersSchemes) {
+  StoreScheme(u"月初", "U001");
+  StoreScheme(u"月中", "U002");
+  THostValidatorService validator(Database());
+  const auto keys = [](const char16_t* name, const char* user) {
+    return VarArrayOf({Variant(name), Variant(user), Variant("KROP19")});
+  };
+  Variant answer;
+  ASSERT_TRUE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月初", "U001"), false, answer));
+  EXPECT_EQ(answer[0].AsWideString(), u"月初");
+  ASSERT_TRUE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月初", "U001"), true, answer));
+  EXPECT_EQ(answer[answer.LowBound()][0].AsWideString(), u"月初") << "every row, each an array of its columns";
+  EXPECT_FALSE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月中", "U001"), false, answer));
+  EXPECT_TRUE(answer.IsEmpty());
+  EXPECT_FALSE(validator.Check("GENES", "01", DemoCompanyDB, keys(u"月中", "U002"), false, answer))
+      << "another user's scheme";
+  ExpectRaises<EOleError>(
+      [&] { validator.Check("GENES", "01", DemoCompanyDB, VarArrayOf({Variant(u"月初")}), false, answer); },
+      "Query GENES 01 needs 3 parameters");
 }
 
 TEST_F(HostServicesTest, TheCounterAnswersSettingsAndTheModulesReadOnlyStatements) {

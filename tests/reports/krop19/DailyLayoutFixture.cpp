@@ -46,7 +46,7 @@ void DailyLayoutTest::SetUp() {
       << "[System " << DemoCompanyID << "]\r\nSys001=1\r\nSys002=/\r\nsys036=Y\r\n";
   AnsiString refused;
   ASSERT_TRUE(SignInInProcessServer(TestUser("U001"), refused)) << refused;
-  auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
+  auto database = std::make_shared<THostDatabase>("U001", DemoCompanyID, DemoCompanyDB);
   host_ = Variant(
       static_cast<IDispatch*>(new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));
   form = New<TfrmKrop19>(nullptr);

@@ -62,7 +62,7 @@ class Krop19OptFServerTest : public LogFoldersTest {
   void SignIn(const char* user) {
     AnsiString refused;
     ASSERT_TRUE(SignInInProcessServer(TestUser(user), refused)) << refused;
-    auto database = std::make_shared<THostDatabase>(OpenServerStorage(*demo_));
+    auto database = std::make_shared<THostDatabase>(user, DemoCompanyID, DemoCompanyDB);
     host_ = Variant(static_cast<IDispatch*>(
         new THostApplication(database, TShellSettings("C:\\Client\\HarnorShell.ini"), output_)));
     form = New<TfrmKrop19>(nullptr);

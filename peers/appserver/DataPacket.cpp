@@ -15,7 +15,7 @@ bool IsVariantArray(const Variant& value) {
 
 }  // namespace
 
-Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Variant> rows) {
+Variant PacketDefinitions(const std::vector<TPacketField>& fields) {
   Variant definitions = ArrayOfSize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const TPacketField& field = fields[i];
@@ -23,10 +23,14 @@ Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Vari
         VarArrayOf({Variant(field.Name), Variant(static_cast<int32_t>(field.Kind)), Variant(field.Size),
                     Variant(field.Precision), Variant(field.Scale)});
   }
+  return definitions;
+}
+
+Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Variant> rows) {
   std::vector<Variant> parts;
   parts.reserve(3);
   parts.push_back(Variant(DataPacketVersion));
-  parts.push_back(std::move(definitions));
+  parts.push_back(PacketDefinitions(fields));
   parts.push_back(Variant::ArrayOf(std::move(rows)));
   return Variant::ArrayOf(std::move(parts));
 }

@@ -94,7 +94,8 @@ bool TShellSession::Open(const TSessionOptions& options) {
   }
   out_ << "module: " << options.Module << "\n";
   out_ << "sign-in: " << user << " " << company << " " << companyDB << "\n";
-  dialogs_ = std::make_unique<TPrintingUIDriver>(out_, options.Answers);
+  // Typed answers reach the module's controls in its code page, as --set values do.
+  dialogs_ = std::make_unique<TPrintingUIDriver>(out_, ConvertCodePage(options.Answers, CP_UTF8, CP_ACP));
   if (options.Display) {
     try {
       display_ = std::make_unique<TDisplay>();

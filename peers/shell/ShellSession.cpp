@@ -188,6 +188,27 @@ bool TShellSession::SetOption(const std::string& name, const std::string& value)
   return true;
 }
 
+bool TShellSession::Click(const std::string& name) {
+  TForm* form = FormOfHandle(controller_->GetHandle());
+  auto* control = form ? As<TControl>(form->FindComponent(ConvertCodePage(name, CP_UTF8, CP_ACP))) : nullptr;
+  if (!control) {
+    err_ << "harnor-shell: the option form has no control named " << name << "\n";
+    return false;
+  }
+  if (!control->Visible() || !control->Enabled()) {
+    err_ << "harnor-shell: the control " << name << " cannot be clicked: it is hidden or disabled\n";
+    return false;
+  }
+  out_ << "click " << name << "\n";
+  try {
+    control->Click();
+  } catch (const std::exception& e) {
+    err_ << "harnor-shell: clicking " << name << " failed: " << ForTerminal(e.what()) << "\n";
+    return false;
+  }
+  return true;
+}
+
 bool TShellSession::Close() {
   if (controller_) {
     controller_->Free();

@@ -50,8 +50,11 @@ const char* const UsageText =
     "click:NAME (clicks the control NAME of a modal form); type:NAME=TEXT (types\n"
     "TEXT into the control NAME of a modal form and presses Enter). Answers left\n"
     "unused are reported and fail the command.\n"
-    "--display: the modal forms and the preview run as windows on the X display\n"
-    "($DISPLAY) for a user to work in; without it nothing needs a display.\n"
+    "Windows: open, run and keys show the modal forms, dialogs and the preview as\n"
+    "windows on the X display ($DISPLAY) for a user to work in when one can be\n"
+    "opened and no answers are scripted; --display insists on the display (and\n"
+    "fails without one). Otherwise, and for export and design, nothing needs a\n"
+    "display.\n"
     "Every command exits 0 when it did what was asked, else 1 with the reason.\n";
 
 int Usage() {
@@ -85,7 +88,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
       continue;
     }
     if (flag == "--display" && command != "export" && command != "design") {
-      options.Display = true;
+      options.Display = TSessionOptions::TDisplayUse::Always;
       continue;
     }
     if (flag.rfind("--", 0) != 0) {
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
     TSessionOptions options;
     for (int i = 2; i < argc; i += 2) {
       if (std::string(argv[i]) == "--display") {
-        options.Display = true;
+        options.Display = TSessionOptions::TDisplayUse::Always;
         --i;
         continue;
       }
@@ -175,6 +178,8 @@ int main(int argc, char** argv) {
   }
   if (command == "run" || command == "keys" || command == "export" || command == "design") {
     TReportOptions options;
+    // Exported pages are files and a design session is its steps; nothing of either is for a screen.
+    if (command == "export" || command == "design") options.Display = TSessionOptions::TDisplayUse::Never;
     if (!TakeReportFlags(command, argc, argv, options)) return Usage();
     if (command == "run") return RunReportCommand(options, std::cout, std::cerr);
     if (command == "keys") return RunKeysCommand(options, std::cout, std::cerr);

@@ -41,7 +41,7 @@ TEST_F(ShellDesignTest, AStepwiseSessionSavesTheLayoutAndTheNextRunPrintsIt) {
   const TRun design = RunCommand(
       Shell("design",
             "--set cboFormStyleName=0 --set edtTA001=5101 --answers 'Yes,type:edtValue=厂址格式' --steps "
-            "'select:lblTA045; move:80,0; set:Caption=预计包装数量:; drag:lvExtending#$$CMSMBMB003,QRGroup,420,196; "
+            "'select:lblTA045; move:80,0; set:Caption=预计包装数量:; drag:lvExtending#CMSMBMB003,QRGroup,420,196; "
             "key:Ctrl+F12'"));
   EXPECT_EQ(design.ExitCode, 0) << design.Output;
   ExpectInOrder(design.Output, {"click btnDesign\n", "design pictures in ", "你是否想要保存呢?", "form frmInputQuery",

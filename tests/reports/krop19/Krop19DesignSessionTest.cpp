@@ -208,7 +208,7 @@ TEST_P(Krop19DesignSessionTest, ASupplierColumnDroppedInTheDesignerIsSelectedAnd
   ASSERT_TRUE(designer->Active());
   EXPECT_FALSE(form->Enabled());
   RunDesignerScript(*designer, AnsiString("select:lblTA045; move:80,0; set:Caption=") + NewCaption +
-                                   "; drag:lvExtending#$$PURMAMA003,QRGroup,420,196");
+                                   "; drag:lvExtending#PURMAMA003,QRGroup,420,196");
   TFieldProp* placed = nullptr;
   for (int t = 0; t < layout->SQLReBuilder->RelationTables.Count() && !placed; ++t) {
     TRelationTable& table = layout->SQLReBuilder->RelationTables.Items(t);

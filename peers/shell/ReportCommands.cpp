@@ -85,13 +85,12 @@ int RunDesignCommand(const TReportOptions& options, std::ostream& out, std::ostr
   const AnsiString pictures = NewPictureFolder("design");
   out << "design pictures in " << ConvertCodePage(pictures, CP_ACP, CP_UTF8) << "\n";
   try {
+    // A designer the steps leave on is switched off, its changes offered, when the module frees the option form.
     RunDesignerScript(*designer, ConvertCodePage(options.Steps, CP_UTF8, CP_ACP), pictures);
-    // The session ends as a user ends it, with the changes offered for saving.
-    if (designer->Active()) designer->SetActive(false);
   } catch (const std::exception& e) {
     err << "harnor-shell: " << ConvertCodePage(e.what(), CP_ACP, CP_UTF8) << "\n";
     return Finish(session, false);
   }
-  out << "design ended\n";
+  out << "design steps done\n";
   return Finish(session, true);
 }

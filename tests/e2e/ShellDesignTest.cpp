@@ -45,7 +45,7 @@ TEST_F(ShellDesignTest, AStepwiseSessionSavesTheLayoutAndTheNextRunPrintsIt) {
             "key:Ctrl+F12'"));
   EXPECT_EQ(design.ExitCode, 0) << design.Output;
   ExpectInOrder(design.Output, {"click btnDesign\n", "design pictures in ", "你是否想要保存呢?", "form frmInputQuery",
-                                "design ended\n", "controller freed\n"});
+                                "design steps done\n", "controller freed\n"});
   const std::string pictures = PictureFolder(design.Output);
   const TRun stored =
       RunCommand("sqlite3 " + folder_ + "/drives/c/Harnor/Server/Data/RJDEMO.db 'SELECT NT002 FROM WARRANT'");
@@ -59,6 +59,13 @@ TEST_F(ShellDesignTest, AStepwiseSessionSavesTheLayoutAndTheNextRunPrintsIt) {
   EXPECT_TRUE(Has(text.Output, "预计包装数量:")) << text.Output;
   // The address as far as its field's width shows it.
   EXPECT_TRUE(Has(text.Output, "江苏省苏州市工业园区星湖街")) << text.Output;
+}
+
+TEST_F(ShellDesignTest, ADesignerTheStepsLeaveOnOffersItsChangesWhenTheModuleIsFreed) {
+  const TRun run = RunCommand(
+      Shell("design", "--set cboFormStyleName=0 --set edtTA001=5101 --answers No --steps 'select:lblTA045'"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  ExpectInOrder(run.Output, {"design steps done\n", "你是否想要保存呢?", "controller freed\n"});
 }
 
 TEST_F(ShellDesignTest, AStepThatDoesNotFitEndsTheCommandWithItsReason) {

@@ -285,6 +285,10 @@ TEST_P(Krop19DesignSessionTest, EveryFieldTheDesignerOffersIsFetchedByTheReports
     EXPECT_NE(run->ClientDataSet1->FindField(field.DataField), nullptr) << field.FieldName;
   }
   EXPECT_EQ(placed, fields.size());
+  // The placed texts and barcodes print with the rest.
+  ui.Dialogs.clear();
+  EXPECT_TRUE(run->PrepareReport());
+  for (const TDialogRequest& dialog : ui.Dialogs) ADD_FAILURE() << dialog.Text;
   run->Free();
 }
 

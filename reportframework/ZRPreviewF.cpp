@@ -181,10 +181,10 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
     first = 2 * first - 1;
     last = 2 * last;
   }
-  if constexpr (Edition7) {
-    ExportOnePicture(layout, base, first, pictureType);
-    return;
-  }
+#if KROP_EDITION == 7
+  ExportOnePicture(layout, base, first, pictureType);
+  return;
+#endif
   last = std::min(last, layout->PageCount);
   std::vector<AnsiString> written;
   for (int page = first; page <= last; ++page) {
@@ -206,6 +206,7 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
   for (const AnsiString& fileName : written) OpenWithDesktop(fileName);
 }
 
+#if KROP_EDITION == 7
 // Edition 7 writes one picture, of the first report page on screen, under a
 // name no earlier export holds, and says where it went or that it failed.
 void TfrmZRPreview::ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& base, int32_t page, int32_t pictureType) {
@@ -223,6 +224,7 @@ void TfrmZRPreview::ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& ba
     layout->ConvertUIString("转出图失败：" + fileName, text);
   MessageDlg(text.AsString(), written ? mtInformation : mtError, {mbOK});
 }
+#endif
 
 void TfrmZRPreview::FaxServerClick(TObject* sender) {
   auto* item = As<TMenuItem>(sender);

@@ -37,7 +37,9 @@ class TfrmZRPreview : public TQXForm {
   // Writes the report pages of the page on screen as files of pictureType
   // in the user's export folder, then offers to open them.
   void ExportShownPages(int32_t pictureType);
+#if KROP_EDITION == 7
   void ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& base, int32_t page, int32_t pictureType);
+#endif
   void FaxServerClick(TObject* sender);
 
   // Handlers bound by name in the form resource.

@@ -107,6 +107,15 @@ TEST_F(Edition7PreviewTest, AFailedExportSaysSo) {
   EXPECT_EQ(driver_.Texts[0], "Can't found DLL file C:\\Harnor\\Client\\C_QXBIN\\QXBmpToFile.dll");
   EXPECT_EQ(driver_.Texts[1], "转出图失败：C:\\Harnor\\Client\\c_data\\DS\\KROP19_20240115090507002.jpg");
 }
+
+TEST_F(Edition7PreviewTest, APDFPageGoesToTheConverterLibraryAsEveryPictureButABitmap) {
+  AnsiString fileName = "C:\\Harnor\\Client\\c_data\\DS\\page";
+  // Edition 9: the PDF writer writes page.pdf and the export answers true.
+  EXPECT_FALSE(layout_->ExportPage(fileName, 3, 1));
+  EXPECT_TRUE(Files().empty());
+  ASSERT_EQ(driver_.Texts.size(), 1u);
+  EXPECT_EQ(driver_.Texts[0], "Can't found DLL file C:\\Harnor\\Client\\C_QXBIN\\QXBmpToFile.dll");
+}
 }  // namespace
 
 namespace {

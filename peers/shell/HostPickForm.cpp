@@ -1,11 +1,24 @@
 #include "peers/shell/HostPickForm.h"
 
+#include <algorithm>
+
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/StdCtrls.h"
 
 KR_IMPLEMENT_CLASS(THostPickForm)
 
-THostPickForm::THostPickForm(TComponent* owner) : TForm(owner) {}
+namespace {
+constexpr int Margin = 8;
+constexpr int RowWidth = 360;
+constexpr int RowHeight = 25;
+constexpr int RowGap = 2;
+}  // namespace
+
+THostPickForm::THostPickForm(TComponent* owner) : TForm(owner) {
+  BorderStyle = bsDialog;
+  BorderIcons = TBorderIcons{biSystemMenu};
+  Position = poOwnerFormCenter;
+}
 
 void THostPickForm::SetRows(const std::vector<Variant>& rows, const AnsiString& startText) {
   rows_ = rows;
@@ -21,9 +34,14 @@ void THostPickForm::SetRows(const std::vector<Variant>& rows, const AnsiString& 
     button->Tag = static_cast<int>(i);
     button->ModalResult = mrOk;
     button->OnClick = TNotifyEvent::Bind<&THostPickForm::RowClick>(this);
+    // One row beneath the other, as a list on the screen.
+    button->SetBounds(Margin, Margin + static_cast<int>(i) * (RowHeight + RowGap), RowWidth, RowHeight);
     if (!startText.empty() && startRow_ == 0 && Pos(startText, row[row.LowBound()].AsString()) == 1)
       startRow_ = static_cast<int>(i);
   }
+  const int count = std::max(1, static_cast<int>(rows_.size()));
+  SetClientWidth(RowWidth + 2 * Margin);
+  SetClientHeight(2 * Margin + count * (RowHeight + RowGap) - RowGap);
 }
 
 void THostPickForm::RowClick(TObject* sender) { picked_ = static_cast<TComponent*>(sender)->Tag; }

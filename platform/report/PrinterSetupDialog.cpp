@@ -2,31 +2,19 @@
 
 #include "platform/report/Printers.h"
 #include "platform/runtime/StringList.h"
-#include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Publish.h"
 #include "platform/toolkit/StdCtrls.h"
 
+KR_IMPLEMENT_CLASS(TPrinterSetupForm)
+
 bool ExecutePrinterSetup(int& printerIndex) {
-  TForm* form = New<TForm>(nullptr);
+  auto* form = New<TPrinterSetupForm>(nullptr);
   bool chosen = false;
   try {
-    form->SetName("frmPrinterSetup");
-    form->SetCaption("Printer");
-    auto* list = New<TComboBox>(form);
-    list->SetName("cboPrinter");
-    list->SetParent(form);
+    TComboBox* list = form->cboPrinter;
     list->Items()->Add("PDF");
     for (const AnsiString& name : Printer().Printers()) list->Items()->Add(name);
     list->SetItemIndex(printerIndex + 1 < list->Items()->Count() ? printerIndex + 1 : 0);
-    auto* ok = New<TButton>(form);
-    ok->SetName("btnOK");
-    ok->SetParent(form);
-    ok->SetCaption("OK");
-    ok->ModalResult = mrOk;
-    auto* cancel = New<TButton>(form);
-    cancel->SetName("btnCancel");
-    cancel->SetParent(form);
-    cancel->SetCaption("Cancel");
-    cancel->ModalResult = mrCancel;
     if (form->ShowModal() == mrOk && list->ItemIndex() >= 0) {
       printerIndex = list->ItemIndex() - 1;
       chosen = true;
@@ -37,4 +25,11 @@ bool ExecutePrinterSetup(int& printerIndex) {
   }
   form->Free();
   return chosen;
+}
+
+void RegisterPrinterSetupDialogClasses() {
+  Publish<TPrinterSetupForm>()
+      .Field("cboPrinter", &TPrinterSetupForm::cboPrinter)
+      .Field("btnOK", &TPrinterSetupForm::btnOK)
+      .Field("btnCancel", &TPrinterSetupForm::btnCancel);
 }

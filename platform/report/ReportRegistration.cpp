@@ -1,6 +1,7 @@
 #include "platform/report/ReportRegistration.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/report/PrinterSetupDialog.h"
 #include "platform/report/QRBands.h"
 #include "platform/report/QRCtrls.h"
 #include "platform/report/QRPageSettings.h"
@@ -144,6 +145,7 @@ void RegisterReportClasses() {
   RegisterQXQRCtrlsClasses();
   RegisterQXQRBarcodeClasses();
   RegisterZRSQLBuilderClasses();
+  RegisterPrinterSetupDialogClasses();
 }
 
 [[maybe_unused]] const bool registeredOnLoad = (RegisterReportClasses(), true);

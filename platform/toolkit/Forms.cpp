@@ -407,6 +407,7 @@ bool TApplication::HandleMessage() {
 void TApplication::ProcessMessages() {
   while (HandleMessage()) {
   }
+  if (screenEvents_) screenEvents_();
 }
 
 intptr_t TApplication::Deliver(TWinControl* control, TMessage& message) {
@@ -456,6 +457,8 @@ void RegisterFormsClasses() {
   RegisterEnumType<TFormBorderStyle>("TFormBorderStyle",
                                      {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
   RegisterEnumType<TFormStyle>("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
+  RegisterEnumType<TBorderIcon>("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+  RegisterSetType<TBorderIcons>("TBorderIcons");
   RegisterEnumType<TPosition>("TPosition",
                               {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
                                "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
@@ -464,6 +467,7 @@ void RegisterFormsClasses() {
   Publish<TForm>()
       .Property("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl)
       .Property("Align", &TControl::Align, &TControl::SetAlign, alNone)
+      .Property("BorderIcons", &TForm::BorderIcons, TBorderIcons{biSystemMenu, biMinimize, biMaximize})
       .Property("BorderStyle", &TForm::BorderStyle, bsSizeable)
       .Property("Caption", &TControl::Caption, &TControl::SetCaption)
       .Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight)

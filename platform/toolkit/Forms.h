@@ -6,6 +6,7 @@
 // step asks the installed UI driver (UIDriver.h), so nothing needs a display.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
 enum TPosition {
   poDesigned,
   poDefault,
@@ -83,6 +86,8 @@ class TForm : public TWinControl {
   void SetWindowState(TWindowState value) { windowState_ = value; }
   TFormState FormState() const { return formState_; }
   TFormBorderStyle BorderStyle = bsSizeable;
+  // The buttons of the title bar; the border style can take some away.
+  TBorderIcons BorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFormStyle FormStyle = fsNormal;
   TPosition Position = poDesigned;
   bool KeyPreview = false;
@@ -184,6 +189,10 @@ class TApplication {
   void ProcessMessages();
   // Runs the first queued message; false when there was none.
   bool HandleMessage();
+  // A display's input and painting, run by ProcessMessages once the queue is
+  // empty, so a long step that calls ProcessMessages keeps its windows
+  // painted and its Cancel button working. Empty: none.
+  void SetScreenEvents(std::function<void()> events) { screenEvents_ = std::move(events); }
 
   // Inside a catch block: EAbort passes silently; any other exception goes
   // to OnException when assigned, else to ShowException.
@@ -212,6 +221,7 @@ class TApplication {
 
   std::mutex lock_;  // posting is allowed from any thread
   std::deque<TQueuedMessage> queue_;
+  std::function<void()> screenEvents_;
   bool terminated_ = false;
   bool showHint_ = true;
   int hintWindowCount_ = 1;

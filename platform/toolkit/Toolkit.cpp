@@ -16,6 +16,7 @@
 #include "platform/toolkit/Grids.h"
 #include "platform/toolkit/Mask.h"
 #include "platform/toolkit/Menus.h"
+#include "platform/toolkit/MessageDialogForm.h"
 #include "platform/toolkit/Spin.h"
 #include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/Tabs.h"
@@ -121,6 +122,7 @@ void RegisterToolkitClasses() {
   RegisterDBCtrlsClasses();
   RegisterAlignGridClasses();
   RegisterDreamDesignerClasses();
+  RegisterMessageDialogFormClasses();
   RegisterIdentMaps();
   RegisterFormResourceFilers();
   InstallFormResourceReader();

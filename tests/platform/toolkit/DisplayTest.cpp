@@ -1,11 +1,6 @@
 #include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -16,82 +11,26 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/toolkit/Display.h"
+#include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
-
-extern char** environ;
+#include "tests/support/XServer.h"
 
 namespace {
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // An X server of the test's own, on a display number it picks itself.
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"Xvfb", "xdotool", "import"}) {
-      if (!OnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    std::string fd = std::to_string(pipeFds[1]);
-    server_ = fork();
-    ASSERT_GE(server_, 0);
-    if (server_ == 0) {
-      // The server ends with the test program, even one that crashed.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(pipeFds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeFds[1]);
-    // Xvfb writes its display number once it accepts clients; an end of file means it failed.
-    std::string number;
-    char c;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    name_ = ":" + number;
+    std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    name_ = x_.Name();
     display_ = std::make_unique<TDisplay>(AnsiString(name_));
   }
 
-  void TearDown() override {
-    display_.reset();
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      Wait(server_);
-    }
-  }
+  void TearDown() override { display_.reset(); }
 
   // Runs the display's loop while a helper program works on its windows.
   int RunWhile(const std::vector<std::string>& command) {
@@ -115,7 +54,14 @@ class DisplayTest : public ::testing::Test {
     return status;
   }
 
-  pid_t server_ = -1;
+  // Shows form and runs the loop until its window is on the screen.
+  uint32_t ShowWindow(TForm& form) {
+    form.Show();
+    display_->RunUntil([&] { return display_->WindowOf(form) != 0; }, 10000);
+    return display_->WindowOf(form);
+  }
+
+  TXServer x_;
   std::string name_;
   std::unique_ptr<TDisplay> display_;
 };
@@ -204,27 +150,10 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   ASSERT_TRUE(display_->RunUntil([&] { return edit->Text() == "a5"; }, 10000)) << edit->Text();
 
   // The window manager's close button sends WM_DELETE_WINDOW.
-  xcb_connection_t* user = xcb_connect(name_.c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(user));
-  auto atom = [&](const char* atomName) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        user, xcb_intern_atom(user, 0, static_cast<uint16_t>(std::strlen(atomName)), atomName), nullptr);
-    xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-  };
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = display_->WindowOf(*form);
-  close.type = atom("WM_PROTOCOLS");
-  close.data.data32[0] = atom("WM_DELETE_WINDOW");
-  xcb_send_event(user, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-  xcb_flush(user);
+  x_.SendDeleteWindow(display_->WindowOf(*form));
   EXPECT_TRUE(display_->RunUntil([&] { return !form->Visible(); }, 10000));
   EXPECT_EQ(counter.Action, caHide);
   EXPECT_EQ(display_->WindowOf(*form), 0u);
-  xcb_disconnect(user);
   form->Free();
 }
 
@@ -272,7 +201,7 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
                       "key",       "Escape"});
   ASSERT_GT(user, 0);
   TModalResult result = dialog->ShowModal();
-  EXPECT_EQ(Wait(user), 0);
+  EXPECT_EQ(WaitFor(user), 0);
   EXPECT_EQ(result, mrCancel);
   EXPECT_EQ(owner.Clicks, 0);
   EXPECT_EQ(Screen->ActiveForm(), form);
@@ -280,6 +209,194 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   SetUIDriver(previous);
   dialog->Free();
   form->Free();
+}
+
+bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// A centred dialog lies over its owner, offers only the buttons its border
+// style allows, cannot be resized and names its owner to the window manager.
+TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
+  TForm* owner = New<TForm>(nullptr);
+  owner->SetBounds(40, 40, 300, 200);
+  uint32_t ownerWindow = ShowWindow(*owner);
+  ASSERT_NE(ownerWindow, 0u);
+  TForm* dialog = New<TForm>(owner);
+  dialog->SetBounds(0, 0, 100, 60);
+  dialog->Position = poOwnerFormCenter;
+  dialog->BorderStyle = bsDialog;
+  uint32_t window = ShowWindow(*dialog);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x_.Geometry(window), (std::vector<int>{140, 110, 100, 60}));
+  EXPECT_EQ(dialog->Left(), 140);
+  EXPECT_EQ(dialog->Top(), 110);
+  std::vector<uint32_t> motif = x_.Property32(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], MwmFuncMove | MwmFuncClose);
+  EXPECT_EQ(motif[2], MwmDecorBorder | MwmDecorTitle | MwmDecorMenu);
+  EXPECT_EQ(x_.Property32(window, "WM_TRANSIENT_FOR"), std::vector<uint32_t>{ownerWindow});
+  std::vector<uint32_t> sizes = x_.Property32(window, "WM_NORMAL_HINTS");
+  ASSERT_GE(sizes.size(), 9u);
+  EXPECT_EQ(std::vector<uint32_t>(sizes.begin() + 5, sizes.begin() + 9), (std::vector<uint32_t>{100, 60, 100, 60}));
+
+  TForm* centred = New<TForm>(nullptr);
+  centred->SetBounds(0, 0, 200, 100);
+  centred->Position = poScreenCenter;
+  uint32_t centredWindow = ShowWindow(*centred);
+  EXPECT_EQ(x_.Geometry(centredWindow), (std::vector<int>{220, 190, 200, 100}));
+  EXPECT_TRUE(x_.Property32(centredWindow, "WM_TRANSIENT_FOR").empty());
+  centred->Free();
+  owner->Free();
+}
+
+// A maximised form fills the screen and says so; restored it lies where it
+// lay before; minimised its window leaves the screen while the form stays
+// visible, and comes back when it is restored.
+TEST_F(DisplayTest, WindowStateMaximisesMinimisesAndRestores) {
+  TForm* form = New<TForm>(nullptr);
+  form->SetBounds(10, 20, 100, 80);
+  form->SetWindowState(wsMaximized);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x_.Geometry(window), (std::vector<int>{0, 0, 640, 480}));
+  EXPECT_EQ(form->Width(), 640);
+  std::vector<uint32_t> state = x_.Property32(window, "_NET_WM_STATE");
+  EXPECT_TRUE(Holds(state, x_.Atom("_NET_WM_STATE_MAXIMIZED_VERT")));
+  EXPECT_TRUE(Holds(state, x_.Atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
+
+  form->SetWindowState(wsNormal);
+  const std::vector<int> restored{10, 20, 100, 80};
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.Geometry(window) == restored; }, 10000)) << x_.Geometry(window)[2];
+  EXPECT_TRUE(x_.Property32(window, "_NET_WM_STATE").empty());
+
+  form->SetWindowState(wsMinimized);
+  ASSERT_TRUE(display_->RunUntil([&] { return !x_.IsViewable(window); }, 10000));
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->WindowState(), wsMinimized);
+  form->SetWindowState(wsNormal);
+  ASSERT_TRUE(display_->RunUntil([&] { return x_.IsViewable(window); }, 10000));
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(display_->WindowIdOf(*form), window);
+  form->Free();
+}
+
+// The keyboard focus of the screen and Screen->ActiveForm go together: a
+// window the user focuses makes its form active, and a form brought to the
+// front takes the focus.
+TEST_F(DisplayTest, ActivationFollowsTheFocusAndBringToFront) {
+  TForm* first = New<TForm>(nullptr);
+  first->SetBounds(0, 0, 200, 100);
+  TForm* second = New<TForm>(nullptr);
+  second->SetBounds(300, 0, 200, 100);
+  uint32_t firstWindow = ShowWindow(*first);
+  uint32_t secondWindow = ShowWindow(*second);
+  ASSERT_TRUE(firstWindow && secondWindow);
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_EQ(x_.InputFocus(), secondWindow);
+
+  ASSERT_EQ(RunWhile({"xdotool", "windowfocus", "--sync", std::to_string(firstWindow)}), 0);
+  ASSERT_TRUE(display_->RunUntil([&] { return Screen->ActiveForm() == first; }, 10000));
+
+  second->BringToFront();
+  ASSERT_TRUE(display_->RunUntil([&] { return x_.InputFocus() == secondWindow; }, 10000));
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  second->Free();
+  first->Free();
+}
+
+// Runs a modal form as the display does, once it has read what its window asks for.
+class TLookingDriver : public TDisplayUIDriver {
+ public:
+  TLookingDriver(TDisplay& display, TXServer& x) : TDisplayUIDriver(display), display_(display), x_(x) {}
+  void RunModal(TForm& form) override {
+    display_.RunUntil([&] { return display_.WindowOf(form) != 0; }, 10000);
+    TransientFor = x_.Property32(display_.WindowOf(form), "WM_TRANSIENT_FOR");
+    State = x_.Property32(display_.WindowOf(form), "_NET_WM_STATE");
+    TDisplayUIDriver::RunModal(form);
+  }
+  std::vector<uint32_t> TransientFor, State;
+
+ private:
+  TDisplay& display_;
+  TXServer& x_;
+};
+
+// A modal form blocks the form it is shown over, not a form beside it; it
+// tells the window manager it is modal and whose.
+TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
+  TLookingDriver driver(*display_, x_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  TClickCounter beside, below;
+  auto makeForm = [](const char* caption, int left, TClickCounter& counter) {
+    TForm* form = New<TForm>(nullptr);
+    form->SetCaption(caption);
+    form->SetBounds(left, 0, 200, 100);
+    auto* button = New<TButton>(form);
+    button->SetParent(form);
+    button->SetBounds(100, 60, 75, 25);
+    button->OnClick = TNotifyEvent::Bind<&TClickCounter::ButtonClick>(&counter);
+    return form;
+  };
+  TForm* other = makeForm("Beside", 0, beside);
+  TForm* owner = makeForm("Below", 210, below);
+  std::string otherWindow = std::to_string(ShowWindow(*other));
+  std::string ownerWindow = std::to_string(ShowWindow(*owner));
+
+  TForm* dialog = New<TForm>(nullptr);
+  dialog->SetCaption("Modal");
+  dialog->SetBounds(420, 200, 200, 100);
+  auto* cancel = New<TButton>(dialog);
+  cancel->SetParent(dialog);
+  cancel->SetBounds(110, 60, 75, 25);
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
+                      "xdotool",   "search",
+                      "--sync",    "--onlyvisible",
+                      "--name",    "^Modal$",
+                      "mousemove", "--window",
+                      ownerWindow, "130",
+                      "72",        "click",
+                      "1",         "mousemove",
+                      "--window",  otherWindow,
+                      "130",       "72",
+                      "click",     "1",
+                      "mousemove", "--window",
+                      "%1",        "20",
+                      "20",        "click",
+                      "1",         "key",
+                      "Escape"});
+  ASSERT_GT(user, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_EQ(WaitFor(user), 0);
+  EXPECT_EQ(below.Clicks, 0);
+  EXPECT_EQ(beside.Clicks, 1);
+  EXPECT_EQ(driver.TransientFor, std::vector<uint32_t>{static_cast<uint32_t>(std::stoul(ownerWindow))});
+  EXPECT_TRUE(Holds(driver.State, x_.Atom("_NET_WM_STATE_MODAL")));
+  SetUIDriver(previous);
+  dialog->Free();
+  owner->Free();
+  other->Free();
+}
+
+// A message dialog is a window of its own: Enter presses its default button, Esc its Cancel button.
+TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
+  TDisplayUIDriver driver(*display_);
+  TUIDriver* previous = SetUIDriver(&driver);
+  for (const auto& [key, expected] : {std::pair{"Return", mrNo}, std::pair{"Escape", mrCancel}}) {
+    pid_t user = Spawn({"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                        "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
+    ASSERT_GT(user, 0);
+    TDialogRequest request;
+    request.Caption = "Confirm";
+    request.Text = "Delete the layout?";
+    request.Buttons = {mbYes, mbNo, mbCancel};
+    request.DefaultButton = mbNo;
+    EXPECT_EQ(GetUIDriver().MessageDialog(request), expected) << key;
+    EXPECT_EQ(WaitFor(user), 0);
+  }
+  SetUIDriver(previous);
 }
 
 }  // namespace

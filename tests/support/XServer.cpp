@@ -1,0 +1,149 @@
+#include "tests/support/XServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TXServer::~TXServer() {
+  if (look_) xcb_disconnect(look_);
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    WaitFor(server_);
+  }
+}
+
+std::string TXServer::Missing(const std::vector<std::string>& programs) {
+  std::string missing;
+  for (const std::string& program : programs)
+    if (!OnPath(program)) missing += (missing.empty() ? "" : " ") + program;
+  return missing;
+}
+
+bool TXServer::Start(int width, int height) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  std::string fd = std::to_string(pipeFds[1]);
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ = fork();
+  if (server_ < 0) return false;
+  if (server_ == 0) {
+    // The server ends with the test program, even one that crashed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(pipeFds[0]);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // Xvfb writes its display number once it accepts clients; an end of file means it failed.
+  std::string number;
+  char c;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeFds[0]);
+  if (number.empty()) return false;
+  name_ = ":" + number;
+  return true;
+}
+
+xcb_connection_t* TXServer::Connection() {
+  if (!look_) look_ = xcb_connect(name_.c_str(), nullptr);
+  return look_;
+}
+
+xcb_atom_t TXServer::Atom(const char* name) {
+  xcb_connection_t* conn = Connection();
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  xcb_atom_t atom = reply ? reply->atom : 0;
+  std::free(reply);
+  return atom;
+}
+
+std::vector<uint32_t> TXServer::Property32(uint32_t window, const char* name) {
+  xcb_connection_t* conn = Connection();
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      conn, xcb_get_property(conn, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+  std::vector<uint32_t> values;
+  if (reply && reply->format == 32) {
+    auto* data = static_cast<uint32_t*>(xcb_get_property_value(reply));
+    values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return values;
+}
+
+std::vector<int> TXServer::Geometry(uint32_t window) {
+  xcb_connection_t* conn = Connection();
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+  std::vector<int> geometry{0, 0, 0, 0};
+  if (reply) geometry = {reply->x, reply->y, reply->width, reply->height};
+  std::free(reply);
+  return geometry;
+}
+
+bool TXServer::IsViewable(uint32_t window) {
+  xcb_connection_t* conn = Connection();
+  xcb_get_window_attributes_reply_t* reply =
+      xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
+  bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(reply);
+  return viewable;
+}
+
+uint32_t TXServer::InputFocus() {
+  xcb_connection_t* conn = Connection();
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr);
+  uint32_t focus = reply ? reply->focus : 0;
+  std::free(reply);
+  return focus;
+}
+
+void TXServer::SendDeleteWindow(uint32_t window) {
+  xcb_connection_t* conn = Connection();
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = window;
+  close.type = Atom("WM_PROTOCOLS");
+  close.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+  xcb_flush(conn);
+}

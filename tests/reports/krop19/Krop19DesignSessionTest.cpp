@@ -17,7 +17,6 @@
 #include <sstream>
 
 #include "library/BtChkBox.h"
-#include "library/SelectPnl.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"

@@ -116,7 +116,8 @@ TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastP
   for (const auto& c : cases) {
     MakeEnvironment(c.Folder);
     StoreCapitalsLayout();
-    // Every outsourced order of type 5201, on the stored layout, totals not on every page.
+    // Every outsourced order of type 5201, on the stored layout (item 1 after
+    // "<New>"), totals not on every page.
     const TRun run = Shell("run", c.Module,
                            "--set cboTA030=1 --set edtTA001=5201 --set cboTA011=5 --set cboTA031=2 "
                            "--set cboFormStyleName=1 --set chkTotalPrint=false --print");

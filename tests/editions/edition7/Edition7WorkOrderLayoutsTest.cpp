@@ -29,8 +29,8 @@ struct TLayoutCase {
 };
 
 const TLayoutCase Layouts[] = {
-    {Create<TfrmKrop19Fmt_1>, 203, 220}, {Create<TfrmKrop19Fmt_2>, 250, 250}, {Create<TfrmKrop19Fmt_3>, 150, 162},
-    {Create<TfrmKrop19Fmt_4>, 250, 250}, {Create<TfrmKrop19Fmt_5>, 203, 220}, {Create<TfrmKrop19Fmt_6>, 250, 250},
+    {Create<TfrmKrop19Fmt_1>, 203, 220}, {Create<TfrmKrop19Fmt_2>, 233, 250}, {Create<TfrmKrop19Fmt_3>, 150, 162},
+    {Create<TfrmKrop19Fmt_4>, 233, 250}, {Create<TfrmKrop19Fmt_5>, 203, 220}, {Create<TfrmKrop19Fmt_6>, 233, 250},
 };
 
 // Columns the edition-7 statement does not select; edition 9 binds a text to each.

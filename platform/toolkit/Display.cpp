@@ -17,6 +17,7 @@
 #include "platform/toolkit/DisplayClipboard.h"
 #include "platform/toolkit/DisplayCursor.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DisplayInputMethod.h"
 #include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -37,6 +38,7 @@ struct TDisplay::TConnection {
   TDoubleClicks Clicks;
   std::unique_ptr<TDisplayCursors> Cursors;
   std::unique_ptr<TDisplayClipboard> Clipboard;
+  std::unique_ptr<TInputMethod> InputMethod;
   TClipboardStore* OtherClipboard = nullptr;  // the store in place before, put back at the end
 };
 
@@ -152,7 +154,13 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
     x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
     x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
     x_->Clipboard = std::make_unique<TDisplayClipboard>(name);
+    x_->InputMethod = std::make_unique<TInputMethod>(
+        x_->Conn, screenNumber, [this](uint32_t window, const AnsiString& text) { CommitText(window, text); },
+        [this](xcb_key_press_event_t* key) {
+          if ((key->response_type & 0x7f) == XCB_KEY_PRESS) DeliverKey(key);
+        });
   } catch (...) {
+    x_->Clipboard.reset();
     x_->Cursors.reset();
     x_->Keyboard.reset();
     xcb_disconnect(x_->Conn);
@@ -171,6 +179,7 @@ TDisplay::~TDisplay() {
     cairo_device_finish(x_->Device);
     cairo_device_destroy(x_->Device);
   }
+  x_->InputMethod.reset();
   x_->Clipboard.reset();
   x_->Cursors.reset();
   x_->Keyboard.reset();
@@ -259,6 +268,7 @@ void TDisplay::CreateWindow(TForm& form, TWindow& window) {
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
                     XCB_CW_EVENT_MASK, values);
+  x_->InputMethod->Attach(window.Id);
   // The window manager asks before closing, so the form's own close path runs.
   xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->Protocols, XCB_ATOM_ATOM, 32, 1, &x_->DeleteWindow);
   SetSizeHints(form, window);
@@ -404,6 +414,7 @@ void TDisplay::Sync() {
       ++it;
       continue;
     }
+    x_->InputMethod->Forget(it->second.Id);
     xcb_destroy_window(x_->Conn, it->second.Id);
     if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
     it = windows_.erase(it);
@@ -440,6 +451,7 @@ void TDisplay::Sync() {
 
 void TDisplay::HandleEvent(void* raw) {
   auto* event = static_cast<xcb_generic_event_t*>(raw);
+  if (x_->InputMethod->Filter(raw)) return;
   switch (event->response_type & 0x7f) {
     case XCB_EXPOSE:
       return OnExpose(raw);
@@ -612,6 +624,12 @@ intptr_t TDisplay::LocalPoint(TControl& control, int windowX, int windowY) {
 
 void TDisplay::OnKeyPress(void* raw) {
   auto* key = static_cast<xcb_key_press_event_t*>(raw);
+  if (HearsInput(FormOf(key->event)) && x_->InputMethod->Forward(key)) return;
+  DeliverKey(raw);
+}
+
+void TDisplay::DeliverKey(void* raw) {
+  auto* key = static_cast<xcb_key_press_event_t*>(raw);
   TForm* form = FormOf(key->event);
   if (!HearsInput(form)) return;
   TShiftState shift = ShiftOf(key->state) - TShiftState{ssLeft, ssRight};
@@ -624,6 +642,13 @@ void TDisplay::OnKeyPress(void* raw) {
     PressKey(vk, shift, pressed.Text);
   else if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
     TypeText(pressed.Text);
+}
+
+void TDisplay::CommitText(uint32_t window, const AnsiString& text) {
+  TForm* form = FormOf(window);
+  if (!HearsInput(form)) return;
+  if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
+  TypeText(text);
 }
 
 bool TDisplay::HandleEvents() {

@@ -83,6 +83,10 @@ class TDisplay {
   void OnButtonRelease(void* event);
   void OnKeyPress(void* event);
   void OnMotionNotify(void* event);
+  // A key press as the keyboard's layout has it, after the input method (if any) gave it back.
+  void DeliverKey(void* event);
+  // Text the input method composed for window goes to its focused control.
+  void CommitText(uint32_t window, const AnsiString& text);
   TForm* FormOf(uint32_t window) const;
   HWND OwnerOf(HWND form) const;
   bool HearsInput(TForm* form) const;

@@ -252,6 +252,9 @@ void TControl::Invalidate() {
 
 intptr_t TControl::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   TMessage message{msg, wParam, lParam, 0};
+  if (msg >= WM_MOUSEMOVE && msg <= WM_RBUTTONUP)
+    for (TWinControl* outer = parent_; outer; outer = outer->parent_)
+      if (outer->DesignMessages && outer->DesignMessages(*this, message)) return message.Result;
   WndProc(message);
   return message.Result;
 }

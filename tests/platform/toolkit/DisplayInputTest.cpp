@@ -23,6 +23,7 @@
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -259,6 +260,30 @@ TEST_F(DisplayInputTest, DoubleClicksAndDragsReachTheControl) {
             0);
   EXPECT_TRUE(display_->RunUntil([&] { return panel->Left() == 140; }, 10000)) << panel->Left();
   EXPECT_EQ(panel->Top(), 115);
+  form->Free();
+}
+
+// With the run-time designer on, a drag on the screen moves the control
+// the pointer went down on, on the designer's grid.
+TEST_F(DisplayInputTest, ADragInTheDesignerMovesTheControl) {
+  TForm* form = NewForm("Designer", 300, 200);
+  auto* label = New<TLabel>(form);
+  label->SetParent(form);
+  label->SetBounds(16, 16, 80, 16);
+  label->SetCaption("Supplier");
+  auto* designer = New<TDreamDesigner>(form);
+  designer->StoreChanges = false;
+  designer->SetActive(true);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "20", "20", "mousedown", "1", "mousemove", "--window",
+                      window, "60", "70", "mouseup", "1"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return label->Left() != 16; }, 10000));
+  EXPECT_EQ(designer->SelectionCount(), 1);
+  EXPECT_EQ(label->Left(), 56);  // 16 + 40 on the grid of 8
+  EXPECT_EQ(label->Top(), 64);   // 16 + 50
   form->Free();
 }
 

@@ -1,6 +1,7 @@
 #include "peers/shell/ShellSession.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "contract/PluginController.h"
 #include "peers/shell/HostApplication.h"
@@ -95,15 +96,22 @@ bool TShellSession::Open(const TSessionOptions& options) {
   out_ << "module: " << options.Module << "\n";
   out_ << "sign-in: " << user << " " << company << " " << companyDB << "\n";
   dialogs_ = std::make_unique<TPrintingUIDriver>(out_, options.Answers);
-  if (options.Display) {
+  using TDisplayUse = TSessionOptions::TDisplayUse;
+  const char* displayName = std::getenv("DISPLAY");
+  const bool present = displayName && *displayName;
+  if (options.Display == TDisplayUse::Always ||
+      (options.Display == TDisplayUse::WhenPresent && present && options.Answers.empty())) {
     try {
       display_ = std::make_unique<TDisplay>();
+      windows_ = std::make_unique<TDisplayUIDriver>(*display_);
     } catch (const Exception& e) {
-      err_ << "harnor-shell: " << ForTerminal(e.what()) << "\n";
-      dialogs_.reset();
-      return false;
+      // Only a display asked for by name must open; otherwise the shell works headless.
+      if (options.Display == TDisplayUse::Always) {
+        err_ << "harnor-shell: " << ForTerminal(e.what()) << "\n";
+        dialogs_.reset();
+        return false;
+      }
     }
-    windows_ = std::make_unique<TDisplayUIDriver>(*display_);
   }
   previousDriver_ = SetUIDriver(windows_ ? static_cast<TUIDriver*>(windows_.get()) : dialogs_.get());
   try {

@@ -27,8 +27,11 @@ struct TSessionOptions {
   long long HostWindow = -1;
   // Comma-separated answers of the scripted UI driver.
   std::string Answers;
-  // Modal forms run as windows on the X display ($DISPLAY) for a user to work in.
-  bool Display = false;
+  // Where modal forms and dialogs run: as windows on the X display ($DISPLAY)
+  // for a user to work in when one can be opened and no answers are
+  // scripted, always there (--display), or never; else headless.
+  enum class TDisplayUse { WhenPresent, Always, Never };
+  TDisplayUse Display = TDisplayUse::WhenPresent;
 };
 
 class TShellSession {

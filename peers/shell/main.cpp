@@ -39,8 +39,10 @@ const char* const UsageText =
     "default (the dialog's default answer); close (closes a modal form);\n"
     "click:NAME (clicks the control NAME of a modal form). Answers left unused are\n"
     "reported and fail the command.\n"
-    "--display: the modal forms and the preview run as windows on the X display\n"
-    "($DISPLAY) for a user to work in; without it nothing needs a display.\n"
+    "Windows: open, run and keys show the modal forms, dialogs and the preview as\n"
+    "windows on the X display ($DISPLAY) for a user to work in when one can be\n"
+    "opened and no answers are scripted; --display insists on the display (and\n"
+    "fails without one). Otherwise, and for export, nothing needs a display.\n"
     "Every command exits 0 when it did what was asked, else 1 with the reason.\n";
 
 int Usage() {
@@ -74,7 +76,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
       continue;
     }
     if (flag == "--display" && command != "export") {
-      options.Display = true;
+      options.Display = TSessionOptions::TDisplayUse::Always;
       continue;
     }
     if (flag.rfind("--", 0) != 0) {
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
     TSessionOptions options;
     for (int i = 2; i < argc; i += 2) {
       if (std::string(argv[i]) == "--display") {
-        options.Display = true;
+        options.Display = TSessionOptions::TDisplayUse::Always;
         --i;
         continue;
       }
@@ -161,6 +163,8 @@ int main(int argc, char** argv) {
   }
   if (command == "run" || command == "keys" || command == "export") {
     TReportOptions options;
+    // Exported pages are files; nothing of the export is for a screen.
+    if (command == "export") options.Display = TSessionOptions::TDisplayUse::Never;
     if (!TakeReportFlags(command, argc, argv, options)) return Usage();
     if (command == "run") return RunReportCommand(options, std::cout, std::cerr);
     if (command == "keys") return RunKeysCommand(options, std::cout, std::cerr);

@@ -12,7 +12,8 @@
 #include <vector>
 
 TRun RunCommand(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
+  // What the tests run never sees the caller's display: the shell would open its windows there.
+  FILE* pipe = popen(("unset DISPLAY; " + command).c_str(), "r");
   TRun run{{}, -1};
   if (!pipe) return run;
   std::array<char, 512> buffer{};

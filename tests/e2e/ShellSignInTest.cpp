@@ -46,6 +46,16 @@ TEST_F(ShellSignInTest, SignsInThroughAppserverdOnLoopback) {
                              "ShowModal: 2 (Cancel)\n"});
 }
 
+// A display that cannot be opened leaves the shell headless, unless --display insists on it.
+TEST_F(ShellSignInTest, WorksHeadlessWhenTheDisplayCannotBeOpened) {
+  const TRun headless = RunCommand("DISPLAY=not-a-display " + Open(""));
+  EXPECT_EQ(headless.ExitCode, 0) << headless.Output;
+  ExpectInOrder(headless.Output, {"form frmKrop19 [", "ShowModal: 2 (Cancel)\n"});
+  const TRun insisted = RunCommand("DISPLAY=not-a-display " + Open("--display"));
+  EXPECT_EQ(insisted.ExitCode, 1) << insisted.Output;
+  EXPECT_NE(insisted.Output.find("Cannot open the display"), std::string::npos) << insisted.Output;
+}
+
 TEST_F(ShellSignInTest, RefusesAUserTheCompanyDoesNotKnow) {
   const TRun run = RunCommand(Open("--user NOBODY"));
   EXPECT_EQ(run.ExitCode, 1);

@@ -15,16 +15,6 @@ namespace {
 
 constexpr size_t MinimumSecretLength = 16;
 
-struct TLoaderSlot {
-  std::mutex Lock;
-  TInProcessServerLoader Loader;
-};
-
-TLoaderSlot& LoaderSlot() {
-  static TLoaderSlot slot;
-  return slot;
-}
-
 struct TUserSlot {
   std::mutex Lock;
   TUserCredentials User;
@@ -45,12 +35,6 @@ AnsiString DefaultSecretFile() {
 
 }  // namespace
 
-void TSocketConnection::SetInProcessServerLoader(TInProcessServerLoader loader) {
-  TLoaderSlot& slot = LoaderSlot();
-  std::lock_guard<std::mutex> guard(slot.Lock);
-  slot.Loader = std::move(loader);
-}
-
 void TSocketConnection::SetSignedInUser(TUserCredentials user) {
   TUserSlot& slot = UserSlot();
   std::lock_guard<std::mutex> guard(slot.Lock);
@@ -70,15 +54,6 @@ void TSocketConnection::Notification(TComponent* component, TOperation operation
 }
 
 Variant TSocketConnection::CreateInProcessServer() {
-  if (!IsAutomationClassRegistered(ServerName)) {
-    TInProcessServerLoader loader;
-    {
-      TLoaderSlot& slot = LoaderSlot();
-      std::lock_guard<std::mutex> guard(slot.Lock);
-      loader = slot.Loader;
-    }
-    if (loader) loader(ServerName);
-  }
   Variant server = CreateOleObject(ServerName);
   SetAppServer(server);
   return server;

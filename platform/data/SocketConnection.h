@@ -10,7 +10,6 @@
 //
 // The connection can also hold a server object created in this process
 // (CreateInProcessServer); no socket is opened for it.
-#include <functional>
 
 #include "platform/data/RemoteServer.h"
 #include "platform/data/UserProof.h"
@@ -21,10 +20,6 @@ class TSimpleObjectBroker;
 class ESocketConnectionError : public Exception {
   using Exception::Exception;
 };
-
-// Makes the class className creatable in this process (registers the
-// application server's class); set by the program that can do so.
-using TInProcessServerLoader = std::function<void(const AnsiString& className)>;
 
 class TSocketConnection : public TCustomRemoteServer {
   KR_CLASS(TSocketConnection, TCustomRemoteServer)
@@ -44,11 +39,10 @@ class TSocketConnection : public TCustomRemoteServer {
   void SetObjectBroker(TSimpleObjectBroker* broker);
 
   // Creates the automation object named ServerName in this process and
-  // holds it as the server object, connected without a socket. When the
-  // class is not registered yet, the in-process server loader runs first.
-  // Raises as CreateOleObject does (EOleSysError for an unknown class).
+  // holds it as the server object, connected without a socket (the program
+  // registers the server's class first). Raises as CreateOleObject does
+  // (EOleSysError for an unknown class).
   Variant CreateInProcessServer();
-  static void SetInProcessServerLoader(TInProcessServerLoader loader);
   // Who every connection of this process signs in as; the program that
   // asked the user for the password sets it.
   static void SetSignedInUser(TUserCredentials user);

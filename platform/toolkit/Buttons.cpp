@@ -79,6 +79,7 @@ void TSpeedButton::SetDown(bool value) {
   if (value == down_) return;
   if (down_ && !AllowAllUp) return;
   down_ = value;
+  Invalidate();
   if (!value || !Parent()) return;
   for (int i = 0; i < Parent()->ControlCount(); ++i)
     Parent()->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<uintptr_t>(GroupIndex),

@@ -607,7 +607,10 @@ bool TListView::CanChange(TListItem* item, TItemChange change) {
   return allow;
 }
 
-void TListView::Change(TListItem* item, TItemChange change) { OnChange(this, item, change); }
+void TListView::Change(TListItem* item, TItemChange change) {
+  Invalidate();
+  OnChange(this, item, change);
+}
 
 void TListView::ColClick(TListColumn* column) { OnColumnClick(this, column); }
 
@@ -813,7 +816,10 @@ void TProgressBar::SetMax(int value) {
   SetPosition(position_);
 }
 
-void TProgressBar::SetPosition(int value) { position_ = std::clamp(value, min_, std::max(min_, max_)); }
+void TProgressBar::SetPosition(int value) {
+  position_ = std::clamp(value, min_, std::max(min_, max_));
+  Invalidate();
+}
 
 void TProgressBar::Paint(TCanvas& canvas) {
   TRect r = ClientRect();
@@ -834,6 +840,7 @@ TToolButton::TToolButton(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 
 void TToolButton::SetDown(bool value) {
   if (value == down_) return;
   down_ = value;
+  Invalidate();
   if (!value || !Grouped || !Parent()) return;
   for (int i = 0; i < Parent()->ControlCount(); ++i)
     if (auto* other = As<TToolButton>(Parent()->Controls(i)); other && other != this && other->Grouped)

@@ -74,11 +74,15 @@ void TControl::SetParent(TWinControl* parent) {
     if (static_cast<const TControl*>(parent) == this || (self && self->ContainsControl(parent)))
       throw EInvalidOperation("A control cannot have itself or a control inside it as its parent");
   }
-  if (parent_) parent_->RemoveControl(this);
+  if (parent_) {
+    parent_->Invalidate();
+    parent_->RemoveControl(this);
+  }
   if (!parent) return;
   parent->InsertControl(this);
   if (parentFont_) FollowParentFont();
   if (parentColor_) FollowParentColor();
+  Invalidate();
 }
 
 void TControl::FollowParentFont() {
@@ -96,11 +100,13 @@ void TControl::FollowParentFont() {
 void TControl::FollowParentColor() {
   if (!parent_ || color_ == parent_->color_) return;
   color_ = parent_->color_;
+  Invalidate();
   Perform(CM_COLORCHANGED);
 }
 
 void TControl::FontChange(TObject*) {
   if (!followingParent_) parentFont_ = false;
+  Invalidate();
   Perform(CM_FONTCHANGED);
   if (auto* windowed = As<TWinControl>(this))
     for (TControl* control : windowed->controls_) control->Perform(CM_PARENTFONTCHANGED);
@@ -153,6 +159,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
+  Invalidate();
   BoundsChanged(moved, resized);
   if (resized && !ComponentState().Contains(csLoading)) Resize();
   if (parent_ && align_ != alNone) parent_->Realign();
@@ -161,6 +168,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
+  Invalidate();
   Perform(CM_VISIBLECHANGED, value ? 1 : 0);
   if (parent_ && align_ != alNone) parent_->Realign();
 }
@@ -168,12 +176,14 @@ void TControl::SetVisible(bool value) {
 void TControl::SetEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
+  Invalidate();
   Perform(CM_ENABLEDCHANGED);
 }
 
 void TControl::SetText(const AnsiString& value) {
   if (value == text_) return;
   text_ = value;
+  Invalidate();
   Perform(CM_TEXTCHANGED);
 }
 
@@ -181,6 +191,7 @@ void TControl::SetColor(TColor value) {
   if (value == color_) return;
   color_ = value;
   parentColor_ = false;
+  Invalidate();
   Perform(CM_COLORCHANGED);
   if (auto* windowed = As<TWinControl>(this))
     for (TControl* control : windowed->controls_) control->Perform(CM_PARENTCOLORCHANGED);
@@ -230,6 +241,13 @@ void TControl::BringToFront() {
   auto& list = parent_->controls_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   list.push_back(this);
+  Invalidate();
+}
+
+void TControl::Invalidate() {
+  TControl* outermost = this;
+  while (outermost->parent_) outermost = outermost->parent_;
+  outermost->invalidated_ = true;
 }
 
 intptr_t TControl::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam) {

@@ -168,6 +168,13 @@ class TControl : public TComponent {
   // Moves the control to the top of its parent's controls.
   virtual void BringToFront();
 
+  // Marks the control's look as changed. The mark sits on the outermost
+  // parent, so a display repaints a form once however many of its controls
+  // changed since it last painted it.
+  void Invalidate();
+  bool Invalidated() const { return invalidated_; }
+  void Validate() { invalidated_ = false; }
+
   // Delivers a message at once and answers its Result.
   intptr_t Perform(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
   virtual void WndProc(TMessage& message);
@@ -205,6 +212,7 @@ class TControl : public TComponent {
   bool parentColor_ = true;
   bool followingParent_ = false;
   bool mousePressed_ = false;
+  bool invalidated_ = false;
   TPopupMenu* popupMenu_ = nullptr;
   TWinControl* parent_ = nullptr;
   int left_ = 0;

@@ -8,11 +8,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/toolkit/ControlMessages.h"
+#include "platform/toolkit/DisplayClipboard.h"
+#include "platform/toolkit/DisplayCursor.h"
+#include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DisplayInputMethod.h"
 #include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -29,9 +34,12 @@ struct TDisplay::TConnection {
   xcb_atom_t NetActiveWindow = 0, ChangeState = 0;
   // Without a window manager the display minimises and maximises its windows itself.
   bool WindowManager = false;
-  uint8_t MinKeycode = 0;
-  int KeysymsPerKeycode = 0;
-  std::vector<uint32_t> Keysyms;
+  std::unique_ptr<TKeyboard> Keyboard;
+  TDoubleClicks Clicks;
+  std::unique_ptr<TDisplayCursors> Cursors;
+  std::unique_ptr<TDisplayClipboard> Clipboard;
+  std::unique_ptr<TInputMethod> InputMethod;
+  TClipboardStore* OtherClipboard = nullptr;  // the store in place before, put back at the end
 };
 
 namespace {
@@ -88,49 +96,6 @@ TShiftState ShiftOf(uint16_t state) {
   return shift;
 }
 
-// The toolkit's key code of an X keysym; 0 for a key it has none for.
-uint16_t VirtualKeyOf(uint32_t keysym) {
-  if (keysym >= 'a' && keysym <= 'z') return static_cast<uint16_t>(keysym - 'a' + 'A');
-  if ((keysym >= 'A' && keysym <= 'Z') || (keysym >= '0' && keysym <= '9')) return static_cast<uint16_t>(keysym);
-  if (keysym >= 0xffbe && keysym <= 0xffc9) return static_cast<uint16_t>(VK_F1 + (keysym - 0xffbe));
-  switch (keysym) {
-    case ' ':
-      return VK_SPACE;
-    case 0xff0d:
-    case 0xff8d:
-      return VK_RETURN;
-    case 0xff1b:
-      return VK_ESCAPE;
-    case 0xff09:
-    case 0xfe20:
-      return VK_TAB;
-    case 0xff08:
-      return VK_BACK;
-    case 0xff50:
-      return VK_HOME;
-    case 0xff51:
-      return VK_LEFT;
-    case 0xff52:
-      return VK_UP;
-    case 0xff53:
-      return VK_RIGHT;
-    case 0xff54:
-      return VK_DOWN;
-    case 0xff55:
-      return VK_PRIOR;
-    case 0xff56:
-      return VK_NEXT;
-    case 0xff57:
-      return VK_END;
-    case 0xff63:
-      return VK_INSERT;
-    case 0xffff:
-      return VK_DELETE;
-    default:
-      return 0;
-  }
-}
-
 // The deepest visible control at (x, y) of control's client area; the
 // control drawn last lies on top.
 TControl* ControlAt(TControl& control, int& x, int& y) {
@@ -185,39 +150,41 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
   x_->NetActiveWindow = Atom(x_->Conn, "_NET_ACTIVE_WINDOW");
   x_->ChangeState = Atom(x_->Conn, "WM_CHANGE_STATE");
   x_->WindowManager = HasWindowManager(x_->Conn, x_->Screen->root);
-  LoadKeyboard();
+  try {
+    x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
+    x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
+    x_->Clipboard = std::make_unique<TDisplayClipboard>(name);
+    x_->InputMethod = std::make_unique<TInputMethod>(
+        x_->Conn, screenNumber, [this](uint32_t window, const AnsiString& text) { CommitText(window, text); },
+        [this](xcb_key_press_event_t* key) {
+          if ((key->response_type & 0x7f) == XCB_KEY_PRESS) DeliverKey(key);
+        });
+  } catch (...) {
+    x_->Clipboard.reset();
+    x_->Cursors.reset();
+    x_->Keyboard.reset();
+    xcb_disconnect(x_->Conn);
+    delete x_;
+    throw;
+  }
+  x_->OtherClipboard = SetClipboardStore(x_->Clipboard.get());
+  Application->SetScreenEvents([this] { RunScreenEvents(); });
 }
 
 TDisplay::~TDisplay() {
+  Application->SetScreenEvents(nullptr);
+  SetClipboardStore(x_->OtherClipboard);
   for (auto& [handle, window] : windows_) xcb_destroy_window(x_->Conn, window.Id);
   if (x_->Device) {
     cairo_device_finish(x_->Device);
     cairo_device_destroy(x_->Device);
   }
+  x_->InputMethod.reset();
+  x_->Clipboard.reset();
+  x_->Cursors.reset();
+  x_->Keyboard.reset();
   xcb_disconnect(x_->Conn);
   delete x_;
-}
-
-void TDisplay::LoadKeyboard() {
-  const xcb_setup_t* setup = xcb_get_setup(x_->Conn);
-  x_->MinKeycode = setup->min_keycode;
-  uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  xcb_get_keyboard_mapping_reply_t* reply =
-      xcb_get_keyboard_mapping_reply(x_->Conn, xcb_get_keyboard_mapping(x_->Conn, setup->min_keycode, count), nullptr);
-  if (!reply) return;
-  x_->KeysymsPerKeycode = reply->keysyms_per_keycode;
-  xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
-  x_->Keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply));
-  std::free(reply);
-}
-
-uint32_t TDisplay::KeysymOf(uint8_t keycode, bool shifted) const {
-  if (keycode < x_->MinKeycode || x_->KeysymsPerKeycode == 0) return 0;
-  size_t at = static_cast<size_t>(keycode - x_->MinKeycode) * x_->KeysymsPerKeycode;
-  if (at >= x_->Keysyms.size()) return 0;
-  uint32_t plain = x_->Keysyms[at];
-  uint32_t shift = x_->KeysymsPerKeycode > 1 ? x_->Keysyms[at + 1] : 0;
-  return shifted && shift ? shift : plain;
 }
 
 uint32_t TDisplay::WindowOf(const TForm& form) const {
@@ -295,11 +262,13 @@ void TDisplay::CreateWindow(TForm& form, TWindow& window) {
   window.Width = std::max(1, form.Width());
   window.Height = std::max(1, form.Height());
   uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
+                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                       XCB_EVENT_MASK_FOCUS_CHANGE};
   xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
                     XCB_CW_EVENT_MASK, values);
+  x_->InputMethod->Attach(window.Id);
   // The window manager asks before closing, so the form's own close path runs.
   xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->Protocols, XCB_ATOM_ATOM, 32, 1, &x_->DeleteWindow);
   SetSizeHints(form, window);
@@ -413,6 +382,29 @@ void TDisplay::Paint(TForm& form, TWindow& window) {
   cairo_surface_destroy(target);
   xcb_flush(x_->Conn);
   window.Painted = true;
+  form.Validate();
+}
+
+void TDisplay::PaintChanged() {
+  for (auto& [handle, window] : windows_) {
+    if (auto* form = As<TForm>(FindControl(handle)); form && window.Mapped && form->Invalidated()) Paint(*form, window);
+  }
+}
+
+void TDisplay::InvalidateAll() {
+  for (auto& [handle, window] : windows_) {
+    if (TWinControl* form = FindControl(handle)) form->Invalidate();
+  }
+}
+
+void TDisplay::ShowCursor(TWindow& window) {
+  TCursor cursor = Screen->Cursor != crDefault ? Screen->Cursor : window.Pointed;
+  if (cursor == window.Shown) return;
+  window.Shown = cursor;
+  uint32_t id = x_->Cursors->Of(cursor);
+  xcb_change_window_attributes(x_->Conn, window.Id, XCB_CW_CURSOR, &id);
+  // A round trip, so the pointer shows it before another client asks.
+  std::free(xcb_get_input_focus_reply(x_->Conn, xcb_get_input_focus(x_->Conn), nullptr));
 }
 
 void TDisplay::Sync() {
@@ -422,6 +414,7 @@ void TDisplay::Sync() {
       ++it;
       continue;
     }
+    x_->InputMethod->Forget(it->second.Id);
     xcb_destroy_window(x_->Conn, it->second.Id);
     if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
     // The form a closed window was shown over takes the activation back.
@@ -444,6 +437,7 @@ void TDisplay::Sync() {
                           static_cast<uint32_t>(utf8.size()), utf8.data());
     }
     if (window.State != form->WindowState()) ApplyWindowState(*form, window);
+    ShowCursor(window);
     if (window.Width != form->Width() || window.Height != form->Height()) {
       window.Width = std::max(1, form->Width());
       window.Height = std::max(1, form->Height());
@@ -460,6 +454,7 @@ void TDisplay::Sync() {
 
 void TDisplay::HandleEvent(void* raw) {
   auto* event = static_cast<xcb_generic_event_t*>(raw);
+  if (x_->InputMethod->Filter(raw)) return;
   switch (event->response_type & 0x7f) {
     case XCB_EXPOSE:
       return OnExpose(raw);
@@ -479,7 +474,12 @@ void TDisplay::HandleEvent(void* raw) {
       return OnButtonRelease(raw);
     case XCB_KEY_PRESS:
       return OnKeyPress(raw);
+    case XCB_MOTION_NOTIFY:
+      return OnMotionNotify(raw);
+    case XCB_MAPPING_NOTIFY:
+      return x_->Keyboard->Reload();
     default:
+      if ((event->response_type & 0x7f) == x_->Keyboard->EventBase()) return x_->Keyboard->Reload();
       break;
   }
 }
@@ -565,6 +565,8 @@ void TDisplay::OnButtonPress(void* raw) {
   if (!form || (press->detail != 1 && press->detail != 3)) return;
   // A click anywhere on a form makes it the active one.
   if (Screen->ActiveForm() != form && form->Visible()) SetForegroundWindow(form->Handle());
+  bool doubled = press->detail == 1 && x_->Clicks.Press(press->event, press->time, press->event_x, press->event_y);
+  if (press->detail != 1) x_->Clicks.Reset();
   int x = press->event_x, y = press->event_y;
   TControl* control = ControlAt(*form, x, y);
   if (!control->Enabled()) return;
@@ -576,7 +578,10 @@ void TDisplay::OnButtonPress(void* raw) {
   pressed_ = holder->Handle();
   pressedControl_ = control;
   uintptr_t shift = ShiftOf(press->state).Bits();
-  Deliver(control, press->detail == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, shift, MakeLParam(x, y));
+  uint32_t msg = press->detail == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  // A control that takes no double clicks hears the second press as a press.
+  if (doubled && control->ControlStyle.Contains(csDoubleClicks)) msg = WM_LBUTTONDBLCLK;
+  Deliver(control, msg, shift, MakeLParam(x, y));
 }
 
 void TDisplay::OnButtonRelease(void* raw) {
@@ -587,49 +592,122 @@ void TDisplay::OnButtonRelease(void* raw) {
   pressed_ = 0;
   pressedControl_ = nullptr;
   if (!holder || (control != holder && !holder->ContainsControl(control))) return;
-  TPoint origin = control->ClientToScreen(TPoint{0, 0});
-  TForm* form = GetParentForm(control);
-  TPoint formOrigin = form ? form->ClientToScreen(TPoint{0, 0}) : origin;
-  int x = release->event_x - (origin.X - formOrigin.X);
-  int y = release->event_y - (origin.Y - formOrigin.Y);
   uintptr_t shift = ShiftOf(release->state).Bits();
-  Deliver(control, release->detail == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, shift, MakeLParam(x, y));
+  Deliver(control, release->detail == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, shift,
+          LocalPoint(*control, release->event_x, release->event_y));
+}
+
+void TDisplay::OnMotionNotify(void* raw) {
+  auto* motion = static_cast<xcb_motion_notify_event_t*>(raw);
+  uintptr_t shift = ShiftOf(motion->state).Bits();
+  // While a button is held the control it went down on hears the moves, also outside it.
+  if (pressed_) {
+    TWinControl* holder = FindControl(pressed_);
+    TControl* control = pressedControl_;
+    if (holder && (control == holder || holder->ContainsControl(control)))
+      Deliver(control, WM_MOUSEMOVE, shift, LocalPoint(*control, motion->event_x, motion->event_y));
+    return;
+  }
+  TForm* form = FormOf(motion->event);
+  if (!HearsInput(form)) return;
+  int x = motion->event_x, y = motion->event_y;
+  TControl* control = ControlAt(*form, x, y);
+  TWindow& window = windows_[form->Handle()];
+  window.Pointed = CursorOver(*control);
+  ShowCursor(window);
+  Deliver(control, WM_MOUSEMOVE, shift, MakeLParam(x, y));
+}
+
+intptr_t TDisplay::LocalPoint(TControl& control, int windowX, int windowY) {
+  TPoint origin = control.ClientToScreen(TPoint{0, 0});
+  TForm* form = GetParentForm(&control);
+  TPoint formOrigin = form ? form->ClientToScreen(TPoint{0, 0}) : origin;
+  return MakeLParam(windowX - (origin.X - formOrigin.X), windowY - (origin.Y - formOrigin.Y));
 }
 
 void TDisplay::OnKeyPress(void* raw) {
   auto* key = static_cast<xcb_key_press_event_t*>(raw);
+  if (HearsInput(FormOf(key->event)) && x_->InputMethod->Forward(key)) return;
+  DeliverKey(raw);
+}
+
+void TDisplay::DeliverKey(void* raw) {
+  auto* key = static_cast<xcb_key_press_event_t*>(raw);
   TForm* form = FormOf(key->event);
   if (!HearsInput(form)) return;
-  TShiftState shift = ShiftOf(key->state);
-  uint16_t vk = VirtualKeyOf(KeysymOf(key->detail, shift.Contains(ssShift)));
-  if (!vk) return;
+  TShiftState shift = ShiftOf(key->state) - TShiftState{ssLeft, ssRight};
+  TKeyboard::TKey pressed = x_->Keyboard->Press(key->detail, key->state);
+  uint16_t vk = VirtualKeyOf(pressed.Keysym);
+  if (!vk && pressed.Text.empty()) return;
   if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
-  PressKey(vk, shift - TShiftState{ssLeft, ssRight});
+  // A key the toolkit has no code for still types its characters.
+  if (vk)
+    PressKey(vk, shift, pressed.Text);
+  else if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
+    TypeText(pressed.Text);
+}
+
+void TDisplay::CommitText(uint32_t window, const AnsiString& text) {
+  TForm* form = FormOf(window);
+  if (!HearsInput(form)) return;
+  if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
+  TypeText(text);
+}
+
+bool TDisplay::HandleEvents() {
+  bool handled = false;
+  // Of a run of pointer moves only the last position counts.
+  xcb_generic_event_t* motion = nullptr;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(x_->Conn)) {
+    if ((event->response_type & 0x7f) == XCB_MOTION_NOTIFY) {
+      std::free(motion);
+      motion = event;
+      continue;
+    }
+    if (motion) HandleEvent(motion);
+    std::free(motion);
+    motion = nullptr;
+    uint8_t type = event->response_type & 0x7f;
+    // Buttons and keys may change what any form shows.
+    if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE || type == XCB_KEY_PRESS) InvalidateAll();
+    HandleEvent(event);
+    std::free(event);
+    handled = true;
+  }
+  if (motion) {
+    HandleEvent(motion);
+    std::free(motion);
+    handled = true;
+  }
+  if (xcb_connection_has_error(x_->Conn)) throw Exception("The display connection was lost");
+  return handled;
+}
+
+void TDisplay::RunScreenEvents() {
+  try {
+    HandleEvents();
+  } catch (const Exception&) {
+    // A lost connection is for the display's own loop to report.
+    return;
+  }
+  while (Application->HandleMessage()) {
+  }
+  Sync();
+  PaintChanged();
 }
 
 bool TDisplay::RunUntil(const std::function<bool()>& done, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
-    Application->ProcessMessages();
+    // A posted message's handler may change what any form shows.
+    bool ran = false;
+    while (Application->HandleMessage()) ran = true;
     Sync();
+    if (ran) InvalidateAll();
+    PaintChanged();
     if (done()) return true;
-    bool handled = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->Conn)) {
-      HandleEvent(event);
-      std::free(event);
-      handled = true;
-    }
-    if (xcb_connection_has_error(x_->Conn)) throw Exception("The display connection was lost");
-    if (handled) {
-      // What the input changed shows at once.
-      Application->ProcessMessages();
-      Sync();
-      for (auto& [handle, window] : windows_) {
-        if (auto* form = As<TForm>(FindControl(handle)); form && window.Mapped) Paint(*form, window);
-      }
-      continue;
-    }
+    if (HandleEvents()) continue;
     int wait = 100;
     if (timeoutMs >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

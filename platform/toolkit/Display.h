@@ -53,9 +53,20 @@ class TDisplay {
     TWindowState State = wsNormal;  // as the window was last told
     TRect Restored;                 // the bounds a maximised form returns to
     bool Unmapping = false;         // the display minimised it itself
+    TCursor Pointed = crArrow;      // the cursor of the control under the pointer
+    TCursor Shown = crDefault;      // the cursor the window shows
   };
   void CreateWindow(TForm& form, TWindow& window);
   void Paint(TForm& form, TWindow& window);
+  // Paints each mapped window whose form changed its look since it was last painted.
+  void PaintChanged();
+  // Shows Screen->Cursor while it is set, else the cursor of the control under the pointer.
+  void ShowCursor(TWindow& window);
+  void InvalidateAll();
+  // Handles the X events that arrived; false when there were none.
+  bool HandleEvents();
+  // What Application->ProcessMessages runs: the waiting input, then the repaints.
+  void RunScreenEvents();
   void SetSizeHints(const TForm& form, const TWindow& window);
   void SetNetState(const TForm& form, const TWindow& window);
   void ApplyWindowState(TForm& form, TWindow& window);
@@ -71,11 +82,16 @@ class TDisplay {
   void OnButtonPress(void* event);
   void OnButtonRelease(void* event);
   void OnKeyPress(void* event);
+  void OnMotionNotify(void* event);
+  // A key press as the keyboard's layout has it, after the input method (if any) gave it back.
+  void DeliverKey(void* event);
+  // Text the input method composed for window goes to its focused control.
+  void CommitText(uint32_t window, const AnsiString& text);
   TForm* FormOf(uint32_t window) const;
   HWND OwnerOf(HWND form) const;
   bool HearsInput(TForm* form) const;
-  void LoadKeyboard();
-  uint32_t KeysymOf(uint8_t keycode, bool shifted) const;
+  // A point of a form's window in control's client coordinates, as a mouse message's LParam.
+  static intptr_t LocalPoint(TControl& control, int windowX, int windowY);
 
   struct TConnection;
   TConnection* x_;

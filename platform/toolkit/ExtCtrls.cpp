@@ -224,6 +224,7 @@ TImage::~TImage() { picture_->Free(); }
 void TImage::SetPicture(TPicture* value) { picture_->Assign(value); }
 
 void TImage::PictureChanged(TObject*) {
+  Invalidate();
   if (AutoSize && picture_->Width() > 0 && picture_->Height() > 0)
     SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
 }

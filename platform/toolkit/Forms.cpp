@@ -407,6 +407,7 @@ bool TApplication::HandleMessage() {
 void TApplication::ProcessMessages() {
   while (HandleMessage()) {
   }
+  if (screenEvents_) screenEvents_();
 }
 
 intptr_t TApplication::Deliver(TWinControl* control, TMessage& message) {

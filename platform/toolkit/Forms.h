@@ -6,6 +6,7 @@
 // step asks the installed UI driver (UIDriver.h), so nothing needs a display.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -188,6 +189,10 @@ class TApplication {
   void ProcessMessages();
   // Runs the first queued message; false when there was none.
   bool HandleMessage();
+  // A display's input and painting, run by ProcessMessages once the queue is
+  // empty, so a long step that calls ProcessMessages keeps its windows
+  // painted and its Cancel button working. Empty: none.
+  void SetScreenEvents(std::function<void()> events) { screenEvents_ = std::move(events); }
 
   // Inside a catch block: EAbort passes silently; any other exception goes
   // to OnException when assigned, else to ShowException.
@@ -216,6 +221,7 @@ class TApplication {
 
   std::mutex lock_;  // posting is allowed from any thread
   std::deque<TQueuedMessage> queue_;
+  std::function<void()> screenEvents_;
   bool terminated_ = false;
   bool showHint_ = true;
   int hintWindowCount_ = 1;

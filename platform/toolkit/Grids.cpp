@@ -52,6 +52,7 @@ bool TCustomGrid::MoveTo(int col, int row) {
   editing_ = false;
   col_ = col;
   row_ = row;
+  Invalidate();
   return true;
 }
 
@@ -218,6 +219,7 @@ void TStringGrid::SetCells(int col, int row, const AnsiString& value) {
     cells_.erase({col, row});
   else
     cells_[{col, row}] = value;
+  Invalidate();
 }
 
 TObject* TStringGrid::Objects(int col, int row) const {

@@ -57,10 +57,14 @@ TWinControl* FocusedControl() {
 }
 
 void PressKey(uint16_t key, TShiftState shift) {
+  char typed = CharOf(key, shift);
+  PressKey(key, shift, typed ? AnsiString(1, typed) : AnsiString());
+}
+
+void PressKey(uint16_t key, TShiftState shift, const AnsiString& typed) {
   TWinControl* target = FocusedControl();
   if (!target) return;
   HWND handle = target->Handle();
-  char typed = CharOf(key, shift);
   if (shift.Contains(ssAlt) && key >= 'A' && key <= 'Z') {
     if (TForm* form = GetParentForm(target)) Deliver(form, CM_DIALOGCHAR, static_cast<uintptr_t>(key), Shift(shift));
     return;
@@ -68,8 +72,8 @@ void PressKey(uint16_t key, TShiftState shift) {
   bool taken = Deliver(target, CN_KEYDOWN, key, Shift(shift)) != 0;
   if (!taken) {
     Deliver(Alive(handle), WM_KEYDOWN, key, Shift(shift));
-    if (typed && !shift.Contains(ssAlt))
-      Deliver(Alive(handle), WM_CHAR, static_cast<unsigned char>(typed), Shift(shift));
+    if (!shift.Contains(ssAlt))
+      for (char c : typed) Deliver(Alive(handle), WM_CHAR, static_cast<unsigned char>(c), Shift(shift));
   }
   Deliver(FocusedControl(), WM_KEYUP, key, Shift(shift));
 }

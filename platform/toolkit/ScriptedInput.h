@@ -12,6 +12,9 @@
 // (Enter, Esc, Backspace, Tab, space, letters and digits), then WM_KEYUP.
 // Alt with a letter is an accelerator (CM_DIALOGCHAR).
 void PressKey(uint16_t key, TShiftState shift = {});
+// The same with the characters the key types as the keyboard's layout says
+// (none, one, or a double-byte character as its two bytes).
+void PressKey(uint16_t key, TShiftState shift, const AnsiString& typed);
 // Types each byte of text (narrow text, a double-byte character as its two
 // bytes) as a character; a control that takes no characters hands them to
 // its form as accelerators.

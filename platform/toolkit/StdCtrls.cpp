@@ -5,6 +5,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Clipbrd.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -136,7 +137,10 @@ void TCustomLabel::Notification(TComponent* component, TOperation operation) {
   TControl::Notification(component, operation);
 }
 
-void TCustomLabel::SetAlignment(TAlignment value) { alignment_ = value; }
+void TCustomLabel::SetAlignment(TAlignment value) {
+  alignment_ = value;
+  Invalidate();
+}
 
 void TCustomLabel::SetAutoSize(bool value) {
   if (value == autoSize_) return;
@@ -247,10 +251,12 @@ void TCustomEdit::SetCharCase(TEditCharCase value) {
 void TCustomEdit::SetSelStart(int value) {
   selStart_ = std::clamp(value, 0, static_cast<int>(EditText().size()));
   selLength_ = 0;
+  Invalidate();
 }
 
 void TCustomEdit::SetSelLength(int value) {
   selLength_ = std::clamp(value, 0, static_cast<int>(EditText().size()) - selStart_);
+  Invalidate();
 }
 
 AnsiString TCustomEdit::SelText() const {
@@ -273,6 +279,30 @@ void TCustomEdit::SelectAll() {
   selLength_ = static_cast<int>(EditText().size());
 }
 
+void TCustomEdit::CopyToClipboard() {
+  if (!PasswordChar && selLength_ > 0) Clipboard()->SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (PasswordChar || ReadOnly || selLength_ == 0) return;
+  Clipboard()->SetAsText(SelText());
+  SetSelText(AnsiString());
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (ReadOnly) return;
+  AnsiString text = Clipboard()->AsText();
+  if (!Is<TCustomMemo>()) text = text.substr(0, text.find_first_of("\r\n"));
+  if (MaxLength > 0) {
+    int room = std::max(0, MaxLength - (static_cast<int>(EditText().size()) - selLength_));
+    // Whole characters only.
+    int fits = 0;
+    while (fits < static_cast<int>(text.size()) && fits + CharAt(text, fits) <= room) fits += CharAt(text, fits);
+    text.resize(static_cast<size_t>(fits));
+  }
+  if (!text.empty()) SetSelText(ApplyCharCase(text));
+}
+
 void TCustomEdit::Change() { OnChange(this); }
 
 void TCustomEdit::DoEnter() {
@@ -284,6 +314,16 @@ bool TCustomEdit::WantsKey(uint16_t key, TShiftState) const { return key >= VK_L
 
 void TCustomEdit::KeyPress(char& key) {
   TWinControl::KeyPress(key);
+  switch (key) {
+    case 'C' - 0x40:
+      return CopyToClipboard();
+    case 'X' - 0x40:
+      return CutToClipboard();
+    case 'V' - 0x40:
+      return PasteFromClipboard();
+    default:
+      break;
+  }
   if (key && !ReadOnly) TypeChar(key);
 }
 
@@ -318,7 +358,15 @@ void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
   AnsiString text = EditText();
   int length = static_cast<int>(text.size());
   switch (key) {
+    case VK_INSERT:
+      if (shift.Contains(ssCtrl)) CopyToClipboard();
+      if (shift.Contains(ssShift)) PasteFromClipboard();
+      break;
     case VK_DELETE:
+      if (shift.Contains(ssShift)) {
+        CutToClipboard();
+        break;
+      }
       if (ReadOnly) break;
       if (selLength_ == 0) selLength_ = CharAt(text, selStart_);
       if (selLength_ > 0) SetSelText(AnsiString());
@@ -523,11 +571,13 @@ void TCustomComboBox::SetItems(TStrings* value) {
 
 void TCustomComboBox::ItemsChanged(TObject*) {
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
+  Invalidate();
 }
 
 void TCustomComboBox::SetItemIndex(int value) {
   itemIndex_ = value >= 0 && value < items_->Count() ? value : -1;
   editText_ = itemIndex_ >= 0 ? items_->Strings(itemIndex_) : AnsiString();
+  Invalidate();
 }
 
 AnsiString TCustomComboBox::Text() const {
@@ -536,6 +586,7 @@ AnsiString TCustomComboBox::Text() const {
 }
 
 void TCustomComboBox::SetText(const AnsiString& value) {
+  Invalidate();
   if (style_ == csDropDownList) {
     itemIndex_ = items_->IndexOf(value);
     return;
@@ -691,12 +742,14 @@ void TCustomListBox::ItemsChanged(TObject*) {
   selected_.assign(static_cast<size_t>(items_->Count()), false);
   if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
   if (itemIndex_ >= 0) selected_[static_cast<size_t>(itemIndex_)] = true;
+  Invalidate();
 }
 
 void TCustomListBox::SetItemIndex(int value) {
   itemIndex_ = value >= 0 && value < items_->Count() ? value : -1;
   if (!multiSelect_) selected_.assign(static_cast<size_t>(items_->Count()), false);
   if (itemIndex_ >= 0) selected_[static_cast<size_t>(itemIndex_)] = true;
+  Invalidate();
 }
 
 bool TCustomListBox::Selected(int index) const {
@@ -709,6 +762,7 @@ void TCustomListBox::SetSelected(int index, bool value) {
   if (!multiSelect_ && value) return SetItemIndex(index);
   selected_[static_cast<size_t>(index)] = value;
   if (!multiSelect_ && !value && itemIndex_ == index) itemIndex_ = -1;
+  Invalidate();
 }
 
 int TCustomListBox::SelCount() const {
@@ -872,6 +926,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
 void TCustomCheckBox::SetState(TCheckBoxState value) {
   if (value == state_) return;
   state_ = value;
+  Invalidate();
   if (!ClicksDisabled()) Click();
 }
 
@@ -910,6 +965,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
 void TRadioButton::SetChecked(bool value) {
   if (value == checked_) return;
   checked_ = value;
+  Invalidate();
   TabStop = value;
   if (!value) return;
   if (Parent())

@@ -97,6 +97,13 @@ class TCustomEdit : public TWinControl {
   void SetSelText(const AnsiString& value);
   void SelectAll();
   void Clear() { SetText(AnsiString()); }
+  // Ctrl+C, Ctrl+X and Ctrl+V (and Ctrl+Insert, Shift+Delete, Shift+Insert).
+  // A password edit copies nothing out; a read-only one only copies. A paste
+  // replaces the selection with as much of the clipboard's text as MaxLength
+  // lets in, in a one-line edit up to the first line break.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
 
   TNotifyEvent OnChange;
 

@@ -43,6 +43,7 @@ void TTabSet::SetTabIndex(int value) {
   OnChange(this, value, allowChange);
   if (!allowChange) return;
   tabIndex_ = value;
+  Invalidate();
   Click();
 }
 

@@ -273,18 +273,14 @@ TEST(SocketConnection, ALostServerFailsEveryLaterCall) {
   }
 }
 
-TEST(SocketConnection, TheInProcessServerIsLoadedWhenItsClassIsUnknown) {
+TEST(SocketConnection, TheInProcessServerIsTheRegisteredClassAndAnUnknownClassRaises) {
   class TProbeServer : public TAutoObject {
    public:
     TProbeServer() {
       Property("SQLType", [] { return Variant(int32_t{0}); });
     }
   };
-  std::vector<AnsiString> loaded;
-  TSocketConnection::SetInProcessServerLoader([&](const AnsiString& className) {
-    loaded.push_back(className);
-    RegisterAutomationClass("Probe.Class1", [] { return new TProbeServer; });
-  });
+  RegisterAutomationClass("Probe.Class1", [] { return new TProbeServer; });
   TRoot root;
   auto* first = New<TSocketConnection>(root.Root);
   first->ServerName = "Probe.Class1";
@@ -294,11 +290,9 @@ TEST(SocketConnection, TheInProcessServerIsLoadedWhenItsClassIsUnknown) {
   EXPECT_EQ(server.Get("SQLType").AsInteger(), 0);
   auto* second = New<TSocketConnection>(root.Root);
   second->ServerName = "Probe.Class1";
-  second->CreateInProcessServer();
-  EXPECT_EQ(loaded, std::vector<AnsiString>{"Probe.Class1"});
+  EXPECT_NE(second->CreateInProcessServer().AsDispatch(), server.AsDispatch());
 
   second->ServerName = "Nobody.Class1";
   EXPECT_THROW(second->CreateInProcessServer(), EOleSysError);
-  TSocketConnection::SetInProcessServerLoader(nullptr);
   UnregisterAutomationClass("Probe.Class1");
 }

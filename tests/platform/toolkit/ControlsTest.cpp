@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Publish.h"
 #include "tests/platform/toolkit/TestUIDriver.h"
 #include "tests/platform/toolkit/Tracer.h"
@@ -289,6 +290,40 @@ TEST(ControlsTest, AControlCannotLieInsideItself) {
   inner->SetParent(nullptr);
   EXPECT_EQ(outer->ControlCount(), 0);
   outer->Free();
+}
+
+// A change of a control's look marks its outermost parent once; a change
+// that changes nothing leaves the mark off.
+TEST(ControlsTest, ChangesOfTheLookMarkTheOutermostParent) {
+  struct TCase {
+    const char* What;
+    void (*Change)(TControl& control);
+    bool Marks;
+  };
+  const TCase cases[] = {
+      {"caption", [](TControl& c) { c.SetCaption("Changed"); }, true},
+      {"same caption", [](TControl& c) { c.SetCaption("Label"); }, false},
+      {"hidden", [](TControl& c) { c.SetVisible(false); }, true},
+      {"disabled", [](TControl& c) { c.SetEnabled(false); }, true},
+      {"moved", [](TControl& c) { c.SetLeft(40); }, true},
+      {"same place", [](TControl& c) { c.SetLeft(c.Left()); }, false},
+      {"colour", [](TControl& c) { c.SetColor(clRed); }, true},
+      {"font", [](TControl& c) { c.Font()->SetSize(20); }, true},
+      {"removed", [](TControl& c) { c.SetParent(nullptr); }, true},
+  };
+  for (const TCase& test : cases) {
+    auto* outer = New<TWinControl>(nullptr);
+    auto* panel = New<TWinControl>(outer);
+    panel->SetParent(outer);
+    auto* inner = New<TControl>(outer);
+    inner->SetParent(panel);
+    inner->SetCaption("Label");
+    outer->Validate();
+    test.Change(*inner);
+    EXPECT_EQ(outer->Invalidated(), test.Marks) << test.What;
+    EXPECT_FALSE(panel->Invalidated()) << test.What;
+    outer->Free();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Clipbrd.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Graphics.h"
@@ -116,6 +117,72 @@ TEST_F(StdCtrlsTest, TypingEditsTheTextAndEveryChangeFiresOnChange) {
   PressKey(VK_DELETE);
   EXPECT_EQ(first->Text().substr(0, 1), "b");
   EXPECT_EQ(log.Lines.size(), 8u);  // the set, six typed changes less the refused one, backspace, delete
+}
+
+// Ctrl+C and Ctrl+V carry a selection from one edit into another, Ctrl+X
+// takes it out, and each of the other ways does the same.
+TEST_F(StdCtrlsTest, CopyCutAndPasteCarryTheSelectionThroughTheClipboard) {
+  AnsiString order = ConvertCodePage("工单 text", CP_UTF8, CP_ACP);
+  Show();
+  first->SetText(order);
+  first->SelectAll();
+  PressKey('C', {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), order);
+  FocusControl(*second);
+  second->SetText("ab");
+  second->SetSelStart(1);
+  PressKey('V', {ssCtrl});
+  EXPECT_EQ(second->Text(), "a" + order + "b");
+  FocusControl(*first);
+  first->SetSelStart(0);
+  first->SetSelLength(2);
+  PressKey('X', {ssCtrl});
+  EXPECT_EQ(first->Text(), order.substr(2));
+  EXPECT_EQ(Clipboard()->AsText(), order.substr(0, 2));
+  first->SelectAll();
+  PressKey(VK_INSERT, {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), order.substr(2));
+  PressKey(VK_DELETE, {ssShift});
+  EXPECT_EQ(first->Text(), "");
+  PressKey(VK_INSERT, {ssShift});
+  EXPECT_EQ(first->Text(), order.substr(2));
+}
+
+// What a paste may put in: whole characters up to MaxLength, one line in an
+// edit, every line in a memo, nothing in a read-only edit; and a password
+// edit gives nothing out.
+TEST_F(StdCtrlsTest, PastingKeepsTheEditsLimitsAndPasswordsStayInside) {
+  struct TCase {
+    const char* What;
+    const char* Clipboard;
+    int MaxLength;
+    bool ReadOnly;
+    bool Memo;
+    const char* Pasted;
+  };
+  const TCase cases[] = {
+      {"whole characters that fit", "工单", 3, false, false, "工"},
+      {"the first line", "ab\r\ncd", 0, false, false, "ab"},
+      {"every line in a memo", "ab\r\ncd", 0, false, true, "ab\r\ncd"},
+      {"nothing when read-only", "ab", 0, true, false, ""},
+  };
+  Show();
+  for (const TCase& test : cases) {
+    TCustomEdit* edit = test.Memo ? static_cast<TCustomEdit*>(Add<TMemo>("")) : Add<TEdit>("");
+    edit->MaxLength = test.MaxLength;
+    edit->ReadOnly = test.ReadOnly;
+    Clipboard()->SetAsText(ConvertCodePage(test.Clipboard, CP_UTF8, CP_ACP));
+    edit->PasteFromClipboard();
+    EXPECT_EQ(edit->Text(), ConvertCodePage(test.Pasted, CP_UTF8, CP_ACP)) << test.What;
+  }
+  Clipboard()->SetAsText("before");
+  first->PasswordChar = '*';
+  first->SetText("secret");
+  first->SelectAll();
+  first->CopyToClipboard();
+  first->CutToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "before");
+  EXPECT_EQ(first->Text(), "secret");
 }
 
 TEST_F(StdCtrlsTest, ComboIndexFromCodeFiresNothingButAUsersPickFiresClickThenChange) {

@@ -417,6 +417,9 @@ void TDisplay::Sync() {
     x_->InputMethod->Forget(it->second.Id);
     xcb_destroy_window(x_->Conn, it->second.Id);
     if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
+    // The form a closed window was shown over takes the activation back.
+    auto* owner = As<TForm>(FindControl(it->second.Owner));
+    if (it->first == active_ && owner && owner->Visible() && owner->Enabled()) SetForegroundWindow(owner->Handle());
     it = windows_.erase(it);
   }
   std::erase_if(modals_, [](HWND modal) { return !FindControl(modal); });

@@ -323,7 +323,8 @@ class TLookingDriver : public TDisplayUIDriver {
 };
 
 // A modal form blocks the form it is shown over, not a form beside it; it
-// tells the window manager it is modal and whose.
+// tells the window manager it is modal and whose. Its Cancel button ends it
+// and the form below takes the activation back.
 TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
   TLookingDriver driver(*display_, x_);
   TUIDriver* previous = SetUIDriver(&driver);
@@ -363,15 +364,16 @@ TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
                       "130",       "72",
                       "click",     "1",
                       "mousemove", "--window",
-                      "%1",        "20",
-                      "20",        "click",
-                      "1",         "key",
-                      "Escape"});
+                      "%1",        "147",
+                      "72",        "click",
+                      "1"});
   ASSERT_GT(user, 0);
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
   EXPECT_EQ(WaitFor(user), 0);
   EXPECT_EQ(below.Clicks, 0);
   EXPECT_EQ(beside.Clicks, 1);
+  // The form it was shown over is active again, though another was clicked meanwhile.
+  EXPECT_TRUE(display_->RunUntil([&] { return Screen->ActiveForm() == owner; }, 10000));
   EXPECT_EQ(driver.TransientFor, std::vector<uint32_t>{static_cast<uint32_t>(std::stoul(ownerWindow))});
   EXPECT_TRUE(Holds(driver.State, x_.Atom("_NET_WM_STATE_MODAL")));
   SetUIDriver(previous);

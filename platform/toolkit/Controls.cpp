@@ -312,6 +312,10 @@ void TControl::DefaultHandler(TMessage& message) {
     case WM_MOUSEMOVE:
       MouseMove(shift, x, y);
       break;
+    case WM_MOUSEWHEEL:
+      // A control with no use for the wheel leaves it to its parent.
+      if (parent_) message.Result = parent_->Perform(message.Msg, message.WParam, message.LParam);
+      break;
     case CM_PARENTFONTCHANGED:
       if (parentFont_) FollowParentFont();
       break;

@@ -21,6 +21,7 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/DisplayInput.h"
 #include "platform/toolkit/DreamDesigner.h"
@@ -284,6 +285,46 @@ TEST_F(DisplayInputTest, ADragInTheDesignerMovesTheControl) {
   EXPECT_EQ(designer->SelectionCount(), 1);
   EXPECT_EQ(label->Left(), 56);  // 16 + 40 on the grid of 8
   EXPECT_EQ(label->Top(), 64);   // 16 + 50
+  form->Free();
+}
+
+// Counts the wheel's notches that reach it, towards the user negative.
+class TWheelProbe : public TWinControl {
+  KR_CLASS(TWheelProbe, TWinControl)
+
+ public:
+  explicit TWheelProbe(TComponent* owner) : TWinControl(owner) {}
+  void DefaultHandler(TMessage& message) override {
+    if (message.Msg == WM_MOUSEWHEEL)
+      Notches += static_cast<int16_t>((message.WParam >> 16) & 0xFFFF) / 120;
+    else
+      TWinControl::DefaultHandler(message);
+  }
+  int Notches = 0;
+};
+
+}  // namespace
+
+KR_IMPLEMENT_CLASS(TWheelProbe)
+
+namespace {
+
+// The wheel turned over a plain control reaches the windowed control it lies on.
+TEST_F(DisplayInputTest, TheWheelReachesTheControlUnderThePointer) {
+  TForm* form = NewForm("Wheel", 200, 120);
+  auto* probe = New<TWheelProbe>(form);
+  probe->SetParent(form);
+  probe->SetBounds(10, 10, 150, 90);
+  auto* label = New<TLabel>(form);
+  label->SetParent(probe);
+  label->SetBounds(10, 10, 60, 20);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "30", "click", "5", "click", "5", "click", "4",
+                      "click", "5", "click", "5"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return probe->Notches == -3; }, 10000)) << probe->Notches;
   form->Free();
 }
 

@@ -17,7 +17,6 @@
 #include <sstream>
 
 #include "library/BtChkBox.h"
-#include "library/SelectPnl.h"
 #include "peers/appserver/AppServer.h"
 #include "peers/appserver/ServerProfile.h"
 #include "peers/appserver/SqlText.h"
@@ -208,7 +207,7 @@ TEST_P(Krop19DesignSessionTest, ASupplierColumnDroppedInTheDesignerIsSelectedAnd
   ASSERT_TRUE(designer->Active());
   EXPECT_FALSE(form->Enabled());
   RunDesignerScript(*designer, AnsiString("select:lblTA045; move:80,0; set:Caption=") + NewCaption +
-                                   "; drag:lvExtending#$$PURMAMA003,QRGroup,420,196");
+                                   "; drag:lvExtending#PURMAMA003,QRGroup,420,196");
   TFieldProp* placed = nullptr;
   for (int t = 0; t < layout->SQLReBuilder->RelationTables.Count() && !placed; ++t) {
     TRelationTable& table = layout->SQLReBuilder->RelationTables.Items(t);
@@ -285,6 +284,10 @@ TEST_P(Krop19DesignSessionTest, EveryFieldTheDesignerOffersIsFetchedByTheReports
     EXPECT_NE(run->ClientDataSet1->FindField(field.DataField), nullptr) << field.FieldName;
   }
   EXPECT_EQ(placed, fields.size());
+  // The placed texts and barcodes print with the rest.
+  ui.Dialogs.clear();
+  EXPECT_TRUE(run->PrepareReport());
+  for (const TDialogRequest& dialog : ui.Dialogs) ADD_FAILURE() << dialog.Text;
   run->Free();
 }
 

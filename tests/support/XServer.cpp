@@ -80,13 +80,11 @@ bool TXServer::Start(int width, int height) {
   close(pipeFds[0]);
   if (number.empty()) return false;
   name_ = ":" + number;
-  return true;
+  look_ = xcb_connect(name_.c_str(), nullptr);
+  return !xcb_connection_has_error(look_);
 }
 
-xcb_connection_t* TXServer::Connection() {
-  if (!look_) look_ = xcb_connect(name_.c_str(), nullptr);
-  return look_;
-}
+xcb_connection_t* TXServer::Connection() { return look_; }
 
 xcb_atom_t TXServer::Atom(const char* name) {
   xcb_connection_t* conn = Connection();
@@ -146,4 +144,14 @@ void TXServer::SendDeleteWindow(uint32_t window) {
   close.data.data32[0] = Atom("WM_DELETE_WINDOW");
   xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
   xcb_flush(conn);
+}
+
+void TXServer::CloseAllWindows() {
+  xcb_connection_t* conn = Connection();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr);
+  if (!tree) return;
+  xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) SendDeleteWindow(children[i]);
+  std::free(tree);
 }

@@ -155,3 +155,9 @@ void TXServer::CloseAllWindows() {
   for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) SendDeleteWindow(children[i]);
   std::free(tree);
 }
+
+void TXServer::MoveWindow(uint32_t window, int x, int y) {
+  uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(Connection(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(Connection());
+}

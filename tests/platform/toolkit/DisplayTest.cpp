@@ -443,4 +443,35 @@ TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
   SetUIDriver(previous);
 }
 
+// A window the user moves takes its form along (WM_MOVE, as the host's
+// repaint needs it); a form moved from code takes its window along.
+TEST_F(DisplayTest, AWindowAndItsFormMoveTogether) {
+  struct TMoves : TForm {
+    using TForm::TForm;
+    int Moves = 0;
+    void WndProc(TMessage& message) override {
+      if (message.Msg == WM_MOVE) ++Moves;
+      TForm::WndProc(message);
+    }
+  };
+  auto* form = New<TMoves>(nullptr);
+  form->SetBounds(10, 20, 120, 80);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  x_.MoveWindow(window, 200, 150);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 200 && form->Top() == 150; }, 10000));
+  EXPECT_EQ(form->Moves, 1);
+  EXPECT_EQ(form->Width(), 120);
+
+  form->SetBounds(30, 40, 120, 80);
+  const std::vector<int> moved{30, 40, 120, 80};
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.Geometry(window) == moved; }, 10000));
+  EXPECT_EQ(form->Moves, 2);
+  // The notice of the display's own move, read before the next move of the user, changes nothing.
+  x_.MoveWindow(window, 50, 60);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 50 && form->Top() == 60; }, 10000));
+  EXPECT_EQ(form->Moves, 3);
+  form->Free();
+}
+
 }  // namespace

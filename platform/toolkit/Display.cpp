@@ -265,7 +265,7 @@ void TDisplay::CreateWindow(TForm& form, TWindow& window) {
   window.Height = std::max(1, form.Height());
   uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                       XCB_EVENT_MASK_FOCUS_CHANGE};
+                       XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
@@ -473,6 +473,8 @@ void TDisplay::HandleEvent(void* raw) {
       return OnMapNotify(raw);
     case XCB_UNMAP_NOTIFY:
       return OnUnmapNotify(raw);
+    case XCB_PROPERTY_NOTIFY:
+      return OnPropertyNotify(raw);
     case XCB_FOCUS_IN:
       return OnFocusIn(raw);
     case XCB_CONFIGURE_NOTIFY:
@@ -527,6 +529,32 @@ void TDisplay::OnUnmapNotify(void* raw) {
   // The window manager minimised it.
   window.State = wsMinimized;
   form->SetWindowState(wsMinimized);
+}
+
+void TDisplay::OnPropertyNotify(void* raw) {
+  auto* notify = static_cast<xcb_property_notify_event_t*>(raw);
+  if (notify->atom != x_->NetWmState) return;
+  TForm* form = FormOf(notify->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  if (window.State == wsMinimized) return;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      x_->Conn, xcb_get_property(x_->Conn, 0, window.Id, x_->NetWmState, XCB_ATOM_ATOM, 0, 32), nullptr);
+  bool vertical = false, horizontal = false;
+  if (reply) {
+    auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) {
+      vertical = vertical || atoms[i] == x_->StateMaximizedVert;
+      horizontal = horizontal || atoms[i] == x_->StateMaximizedHorz;
+    }
+    std::free(reply);
+  }
+  // The window manager maximised or restored the window from its title bar.
+  const TWindowState state = vertical && horizontal ? wsMaximized : wsNormal;
+  if (state == window.State) return;
+  if (state == wsMaximized) window.Restored = Bounds(form->Left(), form->Top(), form->Width(), form->Height());
+  window.State = state;
+  form->SetWindowState(state);
 }
 
 void TDisplay::OnFocusIn(void* raw) {

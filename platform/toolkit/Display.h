@@ -82,6 +82,7 @@ class TDisplay {
   void OnConfigureNotify(void* event);
   void OnClientMessage(void* event);
   void OnFocusIn(void* event);
+  void OnPropertyNotify(void* event);
   void OnButtonPress(void* event);
   void OnButtonRelease(void* event);
   void OnKeyPress(void* event);

@@ -161,3 +161,11 @@ void TXServer::MoveWindow(uint32_t window, int x, int y) {
   xcb_configure_window(Connection(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
   xcb_flush(Connection());
 }
+
+void TXServer::SetAtoms(uint32_t window, const char* name, const std::vector<const char*>& atoms) {
+  std::vector<xcb_atom_t> values;
+  for (const char* atom : atoms) values.push_back(Atom(atom));
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(values.size()), values.data());
+  xcb_flush(Connection());
+}

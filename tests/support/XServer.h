@@ -40,6 +40,8 @@ class TXServer {
   uint32_t InputFocus();
   // What a title bar's close button sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
   void SendDeleteWindow(uint32_t window);
+  // Sets a window property of atoms, as a window manager sets _NET_WM_STATE.
+  void SetAtoms(uint32_t window, const char* name, const std::vector<const char*>& atoms);
   // Moves window as a user dragging it (through a window manager) would.
   void MoveWindow(uint32_t window, int x, int y);
   // Sends the close request to every top-level window.

@@ -474,4 +474,22 @@ TEST_F(DisplayTest, AWindowAndItsFormMoveTogether) {
   form->Free();
 }
 
+// The window manager's maximise and restore, from its title bar, reach the form's WindowState.
+TEST_F(DisplayTest, TheWindowManagersMaximiseReachesTheForm) {
+  TForm* form = New<TForm>(nullptr);
+  form->SetBounds(10, 20, 100, 80);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  x_.SetAtoms(window, "_NET_WM_STATE", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_TRUE(display_->RunUntil([&] { return form->WindowState() == wsMaximized; }, 10000));
+  x_.SetAtoms(window, "_NET_WM_STATE", {});
+  EXPECT_TRUE(display_->RunUntil([&] { return form->WindowState() == wsNormal; }, 10000));
+  // Only one direction is no maximised window.
+  x_.SetAtoms(window, "_NET_WM_STATE", {"_NET_WM_STATE_MAXIMIZED_VERT"});
+  x_.MoveWindow(window, 40, 50);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 40; }, 10000));
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Free();
+}
+
 }  // namespace

@@ -259,11 +259,13 @@ void TDisplay::CreateWindow(TForm& form, TWindow& window) {
     form.SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
 
   window.Id = xcb_generate_id(conn);
+  window.Left = form.Left();
+  window.Top = form.Top();
   window.Width = std::max(1, form.Width());
   window.Height = std::max(1, form.Height());
   uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                       XCB_EVENT_MASK_FOCUS_CHANGE};
+                       XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
@@ -347,8 +349,15 @@ void TDisplay::ApplyWindowState(TForm& form, TWindow& window) {
   TRect bounds =
       wanted == wsMaximized ? Bounds(0, 0, x_->Screen->width_in_pixels, x_->Screen->height_in_pixels) : window.Restored;
   form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-  uint32_t place[] = {static_cast<uint32_t>(bounds.Left), static_cast<uint32_t>(bounds.Top)};
-  xcb_configure_window(conn, window.Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  Place(form, window);
+}
+
+void TDisplay::Place(const TForm& form, TWindow& window) {
+  window.Left = form.Left();
+  window.Top = form.Top();
+  uint32_t place[] = {static_cast<uint32_t>(window.Left), static_cast<uint32_t>(window.Top)};
+  window.Configured =
+      xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place).sequence;
 }
 
 void TDisplay::Activate(HWND handle) {
@@ -438,11 +447,13 @@ void TDisplay::Sync() {
     }
     if (window.State != form->WindowState()) ApplyWindowState(*form, window);
     ShowCursor(window);
+    if (window.Left != form->Left() || window.Top != form->Top()) Place(*form, window);
     if (window.Width != form->Width() || window.Height != form->Height()) {
       window.Width = std::max(1, form->Width());
       window.Height = std::max(1, form->Height());
       uint32_t size[] = {static_cast<uint32_t>(window.Width), static_cast<uint32_t>(window.Height)};
-      xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      window.Configured =
+          xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size).sequence;
       SetSizeHints(*form, window);
     }
   }
@@ -462,6 +473,8 @@ void TDisplay::HandleEvent(void* raw) {
       return OnMapNotify(raw);
     case XCB_UNMAP_NOTIFY:
       return OnUnmapNotify(raw);
+    case XCB_PROPERTY_NOTIFY:
+      return OnPropertyNotify(raw);
     case XCB_FOCUS_IN:
       return OnFocusIn(raw);
     case XCB_CONFIGURE_NOTIFY:
@@ -518,6 +531,32 @@ void TDisplay::OnUnmapNotify(void* raw) {
   form->SetWindowState(wsMinimized);
 }
 
+void TDisplay::OnPropertyNotify(void* raw) {
+  auto* notify = static_cast<xcb_property_notify_event_t*>(raw);
+  if (notify->atom != x_->NetWmState) return;
+  TForm* form = FormOf(notify->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  if (window.State == wsMinimized) return;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      x_->Conn, xcb_get_property(x_->Conn, 0, window.Id, x_->NetWmState, XCB_ATOM_ATOM, 0, 32), nullptr);
+  bool vertical = false, horizontal = false;
+  if (reply) {
+    auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) {
+      vertical = vertical || atoms[i] == x_->StateMaximizedVert;
+      horizontal = horizontal || atoms[i] == x_->StateMaximizedHorz;
+    }
+    std::free(reply);
+  }
+  // The window manager maximised or restored the window from its title bar.
+  const TWindowState state = vertical && horizontal ? wsMaximized : wsNormal;
+  if (state == window.State) return;
+  if (state == wsMaximized) window.Restored = Bounds(form->Left(), form->Top(), form->Width(), form->Height());
+  window.State = state;
+  form->SetWindowState(state);
+}
+
 void TDisplay::OnFocusIn(void* raw) {
   auto* focus = static_cast<xcb_focus_in_event_t*>(raw);
   // A focus change from before the display moved the focus itself is stale.
@@ -535,16 +574,25 @@ void TDisplay::OnFocusIn(void* raw) {
 }
 
 void TDisplay::OnConfigureNotify(void* raw) {
-  // A window manager's resize reaches the form; its placement stays the form's.
+  // Where the user or a window manager moved or sized the window reaches the form.
   auto* configure = static_cast<xcb_configure_notify_event_t*>(raw);
   TForm* form = FormOf(configure->window);
   if (!form) return;
   TWindow& window = windows_[form->Handle()];
-  if (configure->width == window.Width && configure->height == window.Height) return;
+  const bool synthetic = configure->response_type & 0x80;
+  // The notice of a placement asked for before the display's latest one is stale.
+  if (!synthetic && static_cast<xcb_generic_event_t*>(raw)->full_sequence < window.Configured) return;
+  // Without a window manager, or in its synthetic notice, x and y lie on the root.
+  const bool onRoot = synthetic || !x_->WindowManager;
+  const int left = onRoot ? configure->x : window.Left, top = onRoot ? configure->y : window.Top;
+  const bool resized = configure->width != window.Width || configure->height != window.Height;
+  if (!resized && left == window.Left && top == window.Top) return;
+  window.Left = left;
+  window.Top = top;
   window.Width = configure->width;
   window.Height = configure->height;
-  form->SetBounds(form->Left(), form->Top(), configure->width, configure->height);
-  Paint(*form, window);
+  form->SetBounds(left, top, configure->width, configure->height);
+  if (resized) Paint(*form, window);
 }
 
 void TDisplay::OnClientMessage(void* raw) {

@@ -1,7 +1,11 @@
 // The application server's benchmark: the work-order statement over a demo
-// company, as a data request in-process and over loopback, beside the sqlite3
-// program running the same statement; and the round trip of a small call.
-//   appserver-bench [--orders 10000] [--repeat 5] [--calls 2000]
+// company, as a data request in-process and over loopback, beside the
+// storage's own program running the same statement (sqlite3, psql); and the
+// round trip of a small call.
+//   appserver-bench [--orders 10000] [--repeat 5] [--calls 2000] [--pg CONNECTION]
+// With --pg the PostgreSQL storage of that connection (a database the demo
+// company may be written to) is measured after the SQLite one;
+// scripts/bench starts a PostgreSQL server of its own for it.
 // Not a test: it prints its numbers.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,46 +64,47 @@ void SignIn(const Variant& server) {
                                       Variant(DemoCompanyDB), Variant("MOCTA")})});
 }
 
-// sqlite3 reading the statement from a file and writing its rows nowhere.
-void RunSqliteProgram(const AnsiString& folder, const AnsiString& script) {
+// The storage's program reading the statement from a file and writing its rows nowhere.
+void RunProgram(const std::vector<AnsiString>& argv, const AnsiString& script) {
   std::fflush(stdout);
   pid_t child = ::fork();
   if (child == 0) {
     std::freopen(script.c_str(), "r", stdin);
     std::freopen("/dev/null", "w", stdout);
-    ::execlp("sqlite3", "sqlite3", "-batch", (folder + "system.db").c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> args;
+    for (const AnsiString& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
     ::_exit(127);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "sqlite3 failed\n");
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
     std::exit(1);
   }
 }
 
-}  // namespace
+struct TBenchOptions {
+  int Orders = 10000;
+  int Repeat = 5;
+  int Calls = 2000;
+};
 
-int main(int argc, char** argv) {
-  int orders = 10000, repeat = 5, calls = 2000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--orders") == 0) orders = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--repeat") == 0) repeat = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--calls") == 0) calls = std::atoi(argv[i + 1]);
-  }
-  AnsiString folder = GetTempFolder() + "bench/";
-  TServerSettings settings;
-  settings.DataFolder = folder;
-  settings.Port = 0;
+// Both statements and the small call on one storage.
+int MeasureStorage(TServerSettings settings, const TBenchOptions& options) {
+  const bool sqlite = settings.Storage == TStorageKind::Sqlite;
+  const char* program = sqlite ? "sqlite3" : "psql";
   auto generated = TClock::now();
   {
     std::unique_ptr<TStorage> storage = OpenServerStorage(settings, true);
-    TDemoOptions options;
-    options.Orders = orders;
-    options.Passwords[BenchUser.UserID] = BenchUser.Password;
-    TDemoSummary summary = GenerateDemoCompany(*storage, options);
-    std::printf("demo company: %d orders, %d material lines, %d daily plans in %.1f s\n", summary.Orders,
-                summary.MaterialLines, summary.DailyPlans, Seconds(TClock::now() - generated));
+    TDemoOptions demo;
+    demo.Orders = options.Orders;
+    demo.Passwords[BenchUser.UserID] = BenchUser.Password;
+    TDemoSummary summary = GenerateDemoCompany(*storage, demo);
+    std::printf("\n%s: demo company of %d orders, %d material lines, %d daily plans in %.1f s\n",
+                sqlite ? "SQLite" : "PostgreSQL", summary.Orders, summary.MaterialLines, summary.DailyPlans,
+                Seconds(TClock::now() - generated));
   }
 
   RegisterAppServer(settings);
@@ -115,25 +120,34 @@ int main(int argc, char** argv) {
   Variant remote = TWireClient::Connect("127.0.0.1", listener.Port(), Secret, "Karvesto.Class1", BenchUser);
   SignIn(remote);
 
-  std::printf("\n%-26s %8s %12s %12s %12s %10s %10s\n", "statement", "rows", "sqlite3 s", "in-proc s", "loopback s",
-              "in/sqlite", "loop/sql");
+  std::printf("%-26s %8s %12s %12s %12s %10s %10s\n", "statement", "rows", (AnsiString(program) + " s").c_str(),
+              "in-proc s", "loopback s", "in/prog", "loop/prog");
+  AnsiString scratch = GetTempFolder();
   for (bool withLines : {false, true}) {
     AnsiString sql = WorkOrderStatement(withLines);
-    AnsiString script = folder + (withLines ? "lines.sql" : "orders.sql");
-    std::ofstream(script) << "ATTACH DATABASE '" << folder << DemoCompanyDB << ".db' AS " << DemoCompanyDB << ";\n"
-                          << TranslateClientSql(sql, DemoCompanyDB, TSqlDialect::Sqlite).Text << ";\n";
+    AnsiString script = scratch + (withLines ? "lines.sql" : "orders.sql");
+    std::vector<AnsiString> argv;
+    if (sqlite) {
+      std::ofstream(script) << "ATTACH DATABASE '" << settings.DataFolder << DemoCompanyDB << ".db' AS "
+                            << DemoCompanyDB << ";\n"
+                            << TranslateClientSql(sql, DemoCompanyDB, TSqlDialect::Sqlite).Text << ";\n";
+      argv = {"sqlite3", "-batch", settings.DataFolder + "system.db"};
+    } else {
+      std::ofstream(script) << TranslateClientSql(sql, DemoCompanyDB, TSqlDialect::Postgres).Text << ";\n";
+      argv = {"psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", settings.PgConnection};
+    }
     int rows = 0;
-    double sqlite = Median(repeat, [&] { RunSqliteProgram(folder, script); });
-    double inProcess = Median(repeat, [&] { rows = Rows(local, sql); });
-    double loopback = Median(repeat, [&] { Rows(remote, sql); });
+    double external = Median(options.Repeat, [&] { RunProgram(argv, script); });
+    double inProcess = Median(options.Repeat, [&] { rows = Rows(local, sql); });
+    double loopback = Median(options.Repeat, [&] { Rows(remote, sql); });
     std::printf("%-26s %8d %12.3f %12.3f %12.3f %10.2f %10.2f\n",
-                withLines ? "one row per material line" : "one row per work order", rows, sqlite, inProcess, loopback,
-                inProcess / sqlite, loopback / sqlite);
+                withLines ? "one row per material line" : "one row per work order", rows, external, inProcess, loopback,
+                inProcess / external, loopback / external);
   }
 
   auto roundTrip = [&](const Variant& server) {
     std::vector<double> times;
-    for (int i = 0; i < calls; ++i) {
+    for (int i = 0; i < options.Calls; ++i) {
       auto start = TClock::now();
       server.Get("SQLType");
       times.push_back(Seconds(TClock::now() - start) * 1e6);
@@ -144,9 +158,31 @@ int main(int argc, char** argv) {
   auto [localMedian, localP99] = roundTrip(local);
   auto [remoteMedian, remoteP99] = roundTrip(remote);
   std::printf(
-      "\nsmall call (SQLType), %d calls: in-process median %.1f us (p99 %.1f), loopback median %.1f us (p99 %.1f)\n",
-      calls, localMedian, localP99, remoteMedian, remoteP99);
+      "small call (SQLType), %d calls: in-process median %.1f us (p99 %.1f), loopback median %.1f us (p99 %.1f)\n",
+      options.Calls, localMedian, localP99, remoteMedian, remoteP99);
+  local = Variant();
   remote = Variant();
   listener.Stop();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TBenchOptions options;
+  AnsiString pgConnection;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--orders") == 0) options.Orders = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--repeat") == 0) options.Repeat = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--calls") == 0) options.Calls = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--pg") == 0) pgConnection = argv[i + 1];
+  }
+  TServerSettings settings;
+  settings.DataFolder = GetTempFolder() + "bench/";
+  settings.Port = 0;
+  if (int failed = MeasureStorage(settings, options)) return failed;
+  if (pgConnection.empty()) return 0;
+  settings.Storage = TStorageKind::Postgres;
+  settings.PgConnection = pgConnection;
+  return MeasureStorage(settings, options);
 }

@@ -61,7 +61,8 @@ function(krop_form_resources target)
       COMMENT "Embedding form resource ${resource}"
       VERBATIM)
     target_sources(${target} PRIVATE "${output}")
-    # The edition-7 objects embed the same resources again (editions/edition7).
+    # The edition-7 objects embed the same resources again, each one's
+    # edition-7 variant <Unit>.e7.form where it has one (editions/edition7).
     set_property(TARGET ${target} APPEND PROPERTY KROP_FORMS "${source}")
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 // Amounts in Chinese capital words and the print formats that data texts
-// get by their text type.
+// get by their text type. Edition 7 has neither; it keeps only the percent
+// format, which its layouts call themselves.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 
 namespace {
 
+#if KROP_EDITION != 7
 // Word indexes in CapitalWords.
 constexpr int Zero = 0;
 constexpr int Thousand = 10;
@@ -24,6 +26,7 @@ constexpr int Yuan = 18;
 constexpr int Whole = 19;
 constexpr int MinusLine = 20;  // read from the memo itself
 constexpr size_t MaxIntegerDigits = 12;
+#endif
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -52,6 +55,7 @@ bool ParseDecimal(const AnsiString& text, TDecimal& result) {
   return true;
 }
 
+#if KROP_EDITION != 7
 // Rounds to two decimals, half away from zero, on the digits themselves.
 void RoundToCents(TDecimal& value) {
   AnsiString cents = value.Fraction.substr(0, 2);
@@ -71,6 +75,7 @@ void RoundToCents(TDecimal& value) {
   const size_t first = value.Integer.find_first_not_of('0');
   value.Integer = first == AnsiString::npos ? AnsiString("0") : value.Integer.substr(first);
 }
+#endif
 
 AnsiString PercentText(const AnsiString& text) {
   TDecimal value;
@@ -87,6 +92,9 @@ AnsiString PercentText(const AnsiString& text) {
 
 }  // namespace
 
+void TfrmZRBaseFmt::OnPercentPrint(TObject*, AnsiString& value) { value = PercentText(value); }
+
+#if KROP_EDITION != 7
 void TfrmZRBaseFmt::DigitsToChinese(const AnsiString& group, AnsiString& words) {
   int digits[5] = {0, 0, 0, 0, 0};
   for (int j = 0; j < 4 && j < static_cast<int>(group.size()); ++j) digits[j] = IsDigit(group[j]) ? group[j] - '0' : 0;
@@ -198,8 +206,6 @@ void TfrmZRBaseFmt::OnDatePrint(TObject*, AnsiString& value) {
   }
 }
 
-void TfrmZRBaseFmt::OnPercentPrint(TObject*, AnsiString& value) { value = PercentText(value); }
-
 void TfrmZRBaseFmt::OnChinesePrint(TObject*, AnsiString& value) {
   try {
     AnsiString words;
@@ -227,3 +233,4 @@ void TfrmZRBaseFmt::OnDictionaryPrint(TObject* sender, AnsiString& value) {
     at = next + 2;
   }
 }
+#endif

@@ -1,6 +1,7 @@
 // The run-time designer around the layout: design mode, the components a
 // user drops from the extension fields or the label button, their names and
-// builder entries, the designer's menu and the background picture.
+// builder entries, the designer's menu and the background picture. The
+// edition-7 designer only moves the layout's own fields, chosen in a list.
 #include <cstddef>
 
 #include "frame/Edition.h"
@@ -23,10 +24,13 @@
 #include "reportframework/ProgramStarter.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRBaseOptF.h"
+#if KROP_EDITION != 7
 #include "reportframework/ZRDesignFields.h"
+#endif
 
 namespace {
 
+#if KROP_EDITION != 7
 const char* const kExtensionList = "lvExtending";
 const char* const kLabelButton = "tbLabel";
 // On exactly while a designer-added component is shown or was just dropped.
@@ -34,6 +38,7 @@ constexpr auto kAddedAction = static_cast<TDreamAction>(1);
 constexpr int kNewHeight = 13;
 constexpr int kNewWidth = 100;
 constexpr int kBarcodeHeight = 105;
+#endif
 
 // The control dragged: the source itself, or the one a drag object carries.
 TControl* DraggedControl(TObject* source) {
@@ -46,12 +51,23 @@ bool IsMovableKind(const TComponent* component) {
                        component->Is<TQRImage>() || component->Is<TQRExpr>());
 }
 
-bool IsAddedFieldKind(const TComponent* component) {
-  return component && (component->Is<TQXQRDBText>() || component->Is<TQxQRDBBarcode>());
+// The list of the layout's own fields, whose entries are moved by dragging;
+// edition 7 takes every list view for it and creates nothing by dropping.
+bool IsFieldList(const TListView* list) {
+#if KROP_EDITION == 7
+  return list != nullptr;
+#else
+  return list && list->Name() != kExtensionList;
+#endif
 }
 
 AnsiString SubItem(const TListItem* item, int index) {
   return item && item->SubItems()->Count() > index ? item->SubItems()->Strings(index) : AnsiString();
+}
+
+#if KROP_EDITION != 7
+bool IsAddedFieldKind(const TComponent* component) {
+  return component && (component->Is<TQXQRDBText>() || component->Is<TQxQRDBBarcode>());
 }
 
 // The text of a band's published property; empty when it has none.
@@ -68,14 +84,19 @@ AnsiString BandPropertyText(TObject* band, const AnsiString& name) {
 bool Contains(const AnsiString& text, const AnsiString& part) {
   return !part.empty() && UpperCase(text).find(part) != AnsiString::npos;
 }
+#endif
 
 }  // namespace
 
 void TfrmZRBaseFmt::SetDesignMode(bool active) {
+#if KROP_EDITION != 7
   BeforeDesign();
+#endif
   SetWindowState(wsMaximized);
   if (active) {
+#if KROP_EDITION != 7
     PrepareDesignSources();
+#endif
     AnsiString background;
     BackgroundFileName(background);
     if (!background.empty() && FileExists(background)) DreamDesigner1->LoadBackground(background);
@@ -84,6 +105,7 @@ void TfrmZRBaseFmt::SetDesignMode(bool active) {
   if (active) ReadLayoutNameMaxLength();
 }
 
+#if KROP_EDITION != 7
 void TfrmZRBaseFmt::PrepareDesignSources() {
   if (!DreamDesigner1->FindComponent(kLabelButton)) {
     auto* button = New<TToolButton>(DreamDesigner1);
@@ -98,6 +120,7 @@ void TfrmZRBaseFmt::PrepareDesignSources() {
   }
   FillExtensionFieldList(*list, *SQLReBuilder);
 }
+#endif
 
 void TfrmZRBaseFmt::BackgroundFileName(AnsiString& fileName) {
   fileName.clear();
@@ -125,8 +148,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
   TControl* dragged = DraggedControl(source);
   if (!band || !dragged) return;
   auto* list = As<TListView>(dragged);
-  // Edition 7 takes every list view for the field list and creates nothing by dropping.
-  if (list && (Edition7 || list->Name() != kExtensionList)) {
+  if (IsFieldList(list)) {
     auto* control = As<TControl>(FindComponent(SubItem(list->Selected(), 1)));
     if (!IsMovableKind(control)) return;
     auto* parent = As<TQRCustomBand>(control->Parent());
@@ -134,7 +156,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
     accept = y > 0 && y < parent->Height();
     return;
   }
-  if constexpr (Edition7) return;
+#if KROP_EDITION != 7
   if (list) {
     TDesignField field;
     if (!SQLReBuilder || !list->Selected() ||
@@ -149,12 +171,13 @@ void TfrmZRBaseFmt::DreamDesigner1DragOver(TObject*, TObject* source, int, int y
   const AnsiString dataSet = BandPropertyText(band, "DataSet");
   const AnsiString expression = BandPropertyText(band, "Expression");
   accept = Contains(dataSet, reportData) || Contains(expression, reportData) || (dataSet.empty() && expression.empty());
+#endif
 }
 
 void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* target, int x, int y) {
   TControl* dragged = DraggedControl(source);
   auto* list = As<TListView>(dragged);
-  if (list && (Edition7 || list->Name() != kExtensionList)) {
+  if (IsFieldList(list)) {
     auto* control = As<TControl>(FindComponent(SubItem(list->Selected(), 1)));
     if (!IsMovableKind(control)) return;
     if (!control->Enabled()) control->SetEnabled(true);
@@ -167,7 +190,7 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
     }
     return;
   }
-  if constexpr (Edition7) return;
+#if KROP_EDITION != 7
   auto* band = As<TWinControl>(target);
   if (!band || !dragged) return;
   TControl* created = nullptr;
@@ -216,7 +239,10 @@ void TfrmZRBaseFmt::DreamDesigner1DragDrop(TObject*, TObject* source, TObject* t
     }
     MessageDlg("Create Error " + e.Message, mtError, TMsgDlgButtons{mbOK});
   }
+#endif
 }
+
+#if KROP_EDITION != 7
 
 void TfrmZRBaseFmt::InitNewBarcode(const AnsiString& field, const AnsiString& caption, AnsiString& name,
                                    TQxQRDBBarcode* barcode) {
@@ -310,6 +336,7 @@ void TfrmZRBaseFmt::miDelClick(TObject*) {
   // Nothing added is shown any more.
   DreamDesigner1->AllowedActions.Exclude(kAddedAction);
 }
+#endif
 
 void TfrmZRBaseFmt::ShowObjectInsp1Click(TObject*) { DreamDesigner1->ShowObjectInspector(); }
 void TfrmZRBaseFmt::nuAlignToGridClick(TObject*) { DreamDesigner1->AlignToGrid(); }
@@ -341,6 +368,7 @@ void TfrmZRBaseFmt::mnuDOCtoEMFClick(TObject*) {
   if (!StartProgram(folder + "doc2emf.exe", folder, error)) MessageDlg(error, mtError, TMsgDlgButtons{mbOK});
 }
 
+#if KROP_EDITION != 7
 void TfrmZRBaseFmt::OnBarCodeInvalidChar(TObject* barcode, AnsiString& replacement) {
   const auto* bars = As<TQxQRDBBarcode>(barcode);
   const int type = bars ? bars->BarType : -1;
@@ -361,3 +389,4 @@ void DisableDesignFields(TfrmZRBaseFmt* layout) {
     if (auto* barcode = As<TQxQRDBBarcode>(control)) barcode->SetDataSource(nullptr);
   }
 }
+#endif

@@ -25,7 +25,9 @@
 #include "reportframework/ZRBaseFmtF.h"
 #include "reportframework/ZRConvPicF.h"
 #include "reportframework/ZRExportNames.h"
+#if KROP_EDITION != 7
 #include "reportframework/libPDF.h"
+#endif
 
 namespace {
 
@@ -81,6 +83,7 @@ void RenderPage(const TQRPrinter& printer, const TPagePlacement& placement, int 
   executor.Draw(printer.Page(placement.Sheet), bitmap, -placement.Left, placement.Top);
 }
 
+#if KROP_EDITION != 7
 void WritePDF(TComponent* owner, const TBitmap& bitmap, const AnsiString& fileName) {
   TPrintPDF* pdf = New<TPrintPDF>(owner);
   try {
@@ -98,6 +101,7 @@ void WritePDF(TComponent* owner, const TBitmap& bitmap, const AnsiString& fileNa
   }
   pdf->Free();
 }
+#endif
 
 void ShowError(const AnsiString& text) { MessageDlg(text, mtError, {mbOK}); }
 
@@ -130,15 +134,14 @@ bool TfrmZRBaseFmt::ExportPage(AnsiString& fileName, int32_t pictureType, int32_
         written = fileName + ".bmp";
         bitmap.SaveToFile(written);
         break;
+#if KROP_EDITION != 7
       case 3:
-        // Edition 7 has no PDF writer: a PDF goes to the converter library.
-        if constexpr (!Edition7) {
-          written = fileName + ".pdf";
-          WritePDF(this, bitmap, written);
-          break;
-        }
-        [[fallthrough]];
+        written = fileName + ".pdf";
+        WritePDF(this, bitmap, written);
+        break;
+#endif
       default:
+        // Edition 7 has no PDF writer: a PDF goes to the converter library too.
         // The converter removes what it could not write completely.
         if (CallBmpToFile(reinterpret_cast<uintptr_t>(&bitmap), pictureType, fileName) != 0) return false;
         return true;

@@ -43,7 +43,9 @@ void TfrmZRBaseFmt::InitDataSets() {
   ClientDataSet1->ProviderName = "Provider1";
   ClientDataSet2->ProviderName = "Provider2";
   if (DataChangeType != 0) HookDBTextPrint();
+#if KROP_EDITION != 7
   dsBarCode->SetDataSet(ClientDataSet1);
+#endif
 }
 int32_t TfrmZRBaseFmt::OpenReportData(const Variant&) { return 0; }
 void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
@@ -51,7 +53,9 @@ void TfrmZRBaseFmt::ConvertPrintText(TObject*, AnsiString& value) {
   StrTransCode(DataChangeType, Variant(value), converted);
   value = converted.AsString();
 }
+#if KROP_EDITION != 7
 void TfrmZRBaseFmt::BeforeDesign() {}
+#endif
 
 void TfrmZRBaseFmt::PreviewReport() {
   // Edition 7 reads the title as BIG5 text on a traditional interface and
@@ -204,12 +208,14 @@ void TfrmZRBaseFmt::FormCreate(TObject* sender) {
   SendOutDialog = nullptr;
   SkipLeftMargin = true;
   SkipTopMargin = true;
+#if KROP_EDITION != 7
   TStrings* lines = memoChCapital->Lines();
   for (int i = 0; i < static_cast<int>(CapitalWords.size()); ++i)
     CapitalWords[i] = i < lines->Count() ? lines->Strings(i) : AnsiString();
   CapitalWords[15] = Trim(CapitalWords[15]);
   DesignerComponents = New<TStringList>();
   DreamDesigner1->AllowedActions.Include(static_cast<TDreamAction>(2));
+#endif
   Application->PostMessage(Handle(), WM_LOADLAYOUT, 0, 0);
 }
 
@@ -224,8 +230,10 @@ void TfrmZRBaseFmt::WMLoadLayout(TMessage&) {
 void TfrmZRBaseFmt::FormDestroy(TObject*) {
   if (SendReceiverList) SendReceiverList->Free();
   SendReceiverList = nullptr;
+#if KROP_EDITION != 7
   if (DesignerComponents) DesignerComponents->Free();
   DesignerComponents = nullptr;
+#endif
 }
 
 void TfrmZRBaseFmt::FormClose(TObject*, TCloseAction& action) {
@@ -242,15 +250,12 @@ void TfrmZRBaseFmt::QuickRep1Preview(TObject*) { QuickRep1->QRPrinter()->Progres
 void TfrmZRBaseFmt::QuickRep1StartPage(TQuickRep*) { ++PageCount; }
 
 void RegisterZRBaseFmtFClasses() {
-  Publish<TfrmZRBaseFmt>()
-      .Field("QuickRep1", &TfrmZRBaseFmt::QuickRep1)
+  auto published = Publish<TfrmZRBaseFmt>();
+  published.Field("QuickRep1", &TfrmZRBaseFmt::QuickRep1)
       .Field("ClientDataSet1", &TfrmZRBaseFmt::ClientDataSet1)
       .Field("ClientDataSet2", &TfrmZRBaseFmt::ClientDataSet2)
-      .Field("dsBarCode", &TfrmZRBaseFmt::dsBarCode)
       .Field("PopupMenu1", &TfrmZRBaseFmt::PopupMenu1)
       .Field("DreamDesigner1", &TfrmZRBaseFmt::DreamDesigner1)
-      .Field("memoChCapital", &TfrmZRBaseFmt::memoChCapital)
-      .Field("SQLReBuilder", &TfrmZRBaseFmt::SQLReBuilder)
       .Method<&TfrmZRBaseFmt::FormCreate>("FormCreate")
       .Method<&TfrmZRBaseFmt::FormDestroy>("FormDestroy")
       .Method<&TfrmZRBaseFmt::FormClose>("FormClose")
@@ -258,8 +263,6 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::QuickRep1BeforePrint>("QuickRep1BeforePrint")
       .Method<&TfrmZRBaseFmt::QuickRep1Preview>("QuickRep1Preview")
       .Method<&TfrmZRBaseFmt::QuickRep1StartPage>("QuickRep1StartPage")
-      .Method<&TfrmZRBaseFmt::PopupMenu1Popup>("PopupMenu1Popup")
-      .Method<&TfrmZRBaseFmt::miDelClick>("miDelClick")
       .Method<&TfrmZRBaseFmt::mnuDOCtoEMFClick>("mnuDOCtoEMFClick")
       .Method<&TfrmZRBaseFmt::nuSaveClick>("nuSaveClick")
       .Method<&TfrmZRBaseFmt::nuSaveAsClick>("nuSaveAsClick")
@@ -275,17 +278,25 @@ void RegisterZRBaseFmtFClasses() {
       .Method<&TfrmZRBaseFmt::DreamDesigner1ActiveChanged>("DreamDesigner1ActiveChanged")
       .Method<&TfrmZRBaseFmt::DreamDesigner1DragOver>("DreamDesigner1DragOver")
       .Method<&TfrmZRBaseFmt::DreamDesigner1DragDrop>("DreamDesigner1DragDrop")
-      .Method<&TfrmZRBaseFmt::DreamDesigner1DeleteComponent>("DreamDesigner1DeleteComponent")
-      .Method<&TfrmZRBaseFmt::DreamDesigner1ShowProperty>("DreamDesigner1ShowProperty")
       .Method<&TfrmZRBaseFmt::DreamDesigner1SaveChanges>("DreamDesigner1SaveChanges")
-      .Method<&TfrmZRBaseFmt::OnBarCodeInvalidChar>("OnBarCodeInvalidChar")
-      .Method<&TfrmZRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint")
       .Method<&TfrmZRBaseFmt::ConvertPrintText>("ConvertPrintText")
-      .Method<&TfrmZRBaseFmt::OnDatePrint>("OnDatePrint")
       .Method<&TfrmZRBaseFmt::OnPercentPrint>("OnPercentPrint")
-      .Method<&TfrmZRBaseFmt::OnChinesePrint>("OnChinesePrint")
-      .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint")
-      .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint")
       .Method<&TfrmZRBaseFmt::DreamDesigner1LoadChanges>("DreamDesigner1LoadChanges")
       .Message<&TfrmZRBaseFmt::WMLoadLayout>(WM_LOADLAYOUT);
+#if KROP_EDITION != 7
+  // The builder, the capital words, the barcode data and what the designer adds.
+  published.Field("dsBarCode", &TfrmZRBaseFmt::dsBarCode)
+      .Field("memoChCapital", &TfrmZRBaseFmt::memoChCapital)
+      .Field("SQLReBuilder", &TfrmZRBaseFmt::SQLReBuilder)
+      .Method<&TfrmZRBaseFmt::PopupMenu1Popup>("PopupMenu1Popup")
+      .Method<&TfrmZRBaseFmt::miDelClick>("miDelClick")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1DeleteComponent>("DreamDesigner1DeleteComponent")
+      .Method<&TfrmZRBaseFmt::DreamDesigner1ShowProperty>("DreamDesigner1ShowProperty")
+      .Method<&TfrmZRBaseFmt::OnBarCodeInvalidChar>("OnBarCodeInvalidChar")
+      .Method<&TfrmZRBaseFmt::OnAsteriskPrint>("OnAsteriskPrint")
+      .Method<&TfrmZRBaseFmt::OnDatePrint>("OnDatePrint")
+      .Method<&TfrmZRBaseFmt::OnChinesePrint>("OnChinesePrint")
+      .Method<&TfrmZRBaseFmt::OnDictionaryPrint>("OnDictionaryPrint")
+      .Method<&TfrmZRBaseFmt::BindOnPrint>("BindOnPrint");
+#endif
 }

@@ -4,9 +4,12 @@
 // one run. It opens the data through the option form's application server,
 // prepares, previews and prints the pages, counts prints, exports pages,
 // sends them out, keeps stored layouts and offers the print formats.
+// The edition-7 base is the older one: no SQL builder, no designer-added
+// fields, no capital-amount words and only three operations to override.
 #include <array>
 #include <cstdint>
 
+#include "frame/Edition.h"
 #include "frame/QXFormF.h"
 #include "platform/runtime/Variant.h"
 
@@ -41,11 +44,14 @@ class TfrmZRBaseFmt : public TQXForm {
   explicit TfrmZRBaseFmt(TComponent* owner);
 
   // The operations layouts override, in their fixed order.
+#if KROP_EDITION != 7
   virtual void OnAsteriskPrint(TObject* sender, AnsiString& value);
+#endif
   virtual void InitDataSets();
   // 1 rows were fetched, 0 none, -1 an error.
   virtual int32_t OpenReportData(const Variant& sql);
   virtual void ConvertPrintText(TObject* sender, AnsiString& value);
+#if KROP_EDITION != 7
   virtual void AmountToChinese(const AnsiString& amount, AnsiString& words);
   virtual void DigitsToChinese(const AnsiString& group, AnsiString& words);
   virtual void GetOptionValues(AnsiString& text);
@@ -66,6 +72,7 @@ class TfrmZRBaseFmt : public TQXForm {
   virtual void GetDBFieldList(TComponent* container, AnsiString& text);
   virtual void ApplyExtendedSQL(const Variant& sql, Variant& extended);
   virtual void BindOnPrint(TQXQRDBText* dbText);
+#endif
 
   // Data, preparation, preview, print and print count.
   void PreviewReport();
@@ -128,19 +135,23 @@ class TfrmZRBaseFmt : public TQXForm {
   void QuickRep1BeforePrint(TQuickRep* sender, bool& printReport);
   void QuickRep1Preview(TObject* sender);
   void QuickRep1StartPage(TQuickRep* sender);
-  void OnDatePrint(TObject* sender, AnsiString& value);
   void OnPercentPrint(TObject* sender, AnsiString& value);
+#if KROP_EDITION != 7
+  void OnDatePrint(TObject* sender, AnsiString& value);
   void OnChinesePrint(TObject* sender, AnsiString& value);
   void OnDictionaryPrint(TObject* sender, AnsiString& value);
+#endif
   void DreamDesigner1LoadChanges(TObject* sender, bool& handled);
   void DreamDesigner1SaveChanges(TObject* sender, bool& handled);
   void DreamDesigner1ActiveChanged(TObject* sender);
   void DreamDesigner1DragOver(TObject* sender, TObject* source, int x, int y, TObject* target, bool& accept);
   void DreamDesigner1DragDrop(TObject* sender, TObject* source, TObject* target, int x, int y);
+#if KROP_EDITION != 7
   void DreamDesigner1DeleteComponent(TObject* sender, TComponent* component);
   void DreamDesigner1ShowProperty(TObject* sender, TComponent* component);
   void PopupMenu1Popup(TObject* sender);
   void miDelClick(TObject* sender);
+#endif
   void mnuDOCtoEMFClick(TObject* sender);
   void nuSaveClick(TObject* sender);
   void nuSaveAsClick(TObject* sender);
@@ -153,7 +164,9 @@ class TfrmZRBaseFmt : public TQXForm {
   void nuAlignSelectedClick(TObject* sender);
   void nuSizeClick(TObject* sender);
   void sss1Click(TObject* sender);
+#if KROP_EDITION != 7
   void OnBarCodeInvalidChar(TObject* barcode, AnsiString& replacement);
+#endif
   // Raises the load event: the published DreamDesigner1LoadChanges of the layout's own class.
   void WMLoadLayout(TMessage& message);
 
@@ -161,11 +174,15 @@ class TfrmZRBaseFmt : public TQXForm {
   TQuickRep* QuickRep1 = nullptr;
   TClientDataSet* ClientDataSet1 = nullptr;
   TClientDataSet* ClientDataSet2 = nullptr;
+#if KROP_EDITION != 7
   TDataSource* dsBarCode = nullptr;
+#endif
   TDreamDesigner* DreamDesigner1 = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
+#if KROP_EDITION != 7
   TZRSQLBuilder* SQLReBuilder = nullptr;
   TMemo* memoChCapital = nullptr;
+#endif
 
   // The run's context, set by the option form.
   AnsiString ProgramCode;
@@ -206,12 +223,15 @@ class TfrmZRBaseFmt : public TQXForm {
   TCodePageChangeType DataChangeType = 0;
   bool SkipLeftMargin = true;
   bool SkipTopMargin = true;
+#if KROP_EDITION != 7
   std::array<AnsiString, 20> CapitalWords;
   // Names of the components added in the designer.
   TStringList* DesignerComponents = nullptr;
+#endif
 
  private:
   void ListFaxServers(TLayoutPreview& preview);
+#if KROP_EDITION != 7
   // The designer's drag sources: the extension fields and the label button.
   void PrepareDesignSources();
   // The builder's MaxComponentNum, counted up; raises without a builder.
@@ -219,13 +239,16 @@ class TfrmZRBaseFmt : public TQXForm {
   bool IsDesignerAdded(const TComponent* component) const;
   // Only components added in the designer may be deleted.
   bool SelectionDeletable() const;
+#endif
 };
 
 // Records the current record of layout's main data set as the receiver of
 // the page being generated.
 void AddSendReceiver(TfrmZRBaseFmt* layout, const AnsiString& table, const AnsiString& condition);
+#if KROP_EDITION != 7
 // Keeps the designer-added components of layout from printing.
 void DisableDesignFields(TfrmZRBaseFmt* layout);
+#endif
 
 // Publishes the layout base's components and handlers.
 void RegisterZRBaseFmtFClasses();

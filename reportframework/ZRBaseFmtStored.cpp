@@ -59,9 +59,11 @@ AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString&
   return text;
 }
 
+#if KROP_EDITION != 7
 bool StartsWithWord(const AnsiString& text, const AnsiString& word) {
   return SameText(Copy(text, 1, word.size()), word);
 }
+#endif
 
 TfrmZRBaseOpt* ReportOptionForm(const TfrmZRBaseFmt& layout) { return As<TfrmZRBaseOpt>(layout.Owner()); }
 
@@ -101,6 +103,7 @@ void StoredLayoutLines(TfrmZRBaseFmt& layout, TForm& form, Variant& lines, int32
   lines = Variant::CreateArray({{0, source.Count() - 1}});
   for (int i = 0; i < source.Count(); ++i) {
     AnsiString line = source.Strings(i);
+#if KROP_EDITION != 7
     // Components the designer added are stored as objects of their own.
     const AnsiString trimmed = Trim(line);
     if (StartsWithWord(trimmed, "inherited ")) {
@@ -108,6 +111,7 @@ void StoredLayoutLines(TfrmZRBaseFmt& layout, TForm& form, Variant& lines, int32
       if (layout.DesignerComponents && layout.DesignerComponents->IndexOf(name) >= 0)
         line = "object " + Trim(trimmed.substr(10));
     }
+#endif
     line = layout.QxConverter->RecoverUIString(Variant(line)).AsString();
     if (line.find("CHINESEBIG5_CHARSET") != AnsiString::npos)
       line = Trim(ReplaceAll(line, "CHINESEBIG5_CHARSET", "GB2312_CHARSET"));
@@ -188,7 +192,9 @@ void TfrmZRBaseFmt::SaveFormatToDB(TForm* form, const AnsiString& className, con
     int32_t sizeKB = 0;
     StoredLayoutLines(*this, *form, lines, sizeKB);
     AnsiString options;
-    if constexpr (!Edition7) GetOptionValues(options);
+#if KROP_EDITION != 7
+    GetOptionValues(options);
+#endif
     const AnsiString company = owner ? owner->CompanyID : CompanyID;
     const AnsiString user = owner ? owner->UserID : UserID;
     try {
@@ -269,6 +275,7 @@ void TfrmZRBaseFmt::LoadFormatFromDB(TForm* form, const AnsiString& className, c
   AnsiString version;
   AnsiString text;
   if (GetFormatBlob(className, layoutName, version, text) != 1) return;
+#if KROP_EDITION != 7
   TStringList lines;
   lines.SetText(text);
   for (int i = 0; i < lines.Count(); ++i) {
@@ -277,6 +284,7 @@ void TfrmZRBaseFmt::LoadFormatFromDB(TForm* form, const AnsiString& className, c
     const AnsiString name = Trim(GetToken(Trim(GetToken(line, ":", 1)), " ", 2));
     if (!name.empty() && DesignerComponents && DesignerComponents->IndexOf(name) < 0) DesignerComponents->Add(name);
   }
+#endif
   AnsiString shown = QxConverter->ConvertUIString(Variant(text)).AsString();
   AnsiString sysCodePage;
   GetSysCodePage(sysCodePage);

@@ -90,8 +90,9 @@ void TfrmZRBaseOpt::FormCreate(TObject* sender) {
     TIniFile ini(fileName);
     RTBuilderDataPath = Trim(ini.ReadString("Client Components", "RTBuilderDataPath", ""));
     if (RTBuilderDataPath.empty() || RTBuilderDataPath.back() != '\\') RTBuilderDataPath += "\\";
-    // Edition 7 has no SQL builder to switch.
-    if constexpr (!Edition7) SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
+#if KROP_EDITION != 7
+    SQLBuilderEnabled = ini.ReadBool("Client Components", "SQLBuilderEnabled", true);
+#endif
   }
   PowerRewrite = true;
 }
@@ -114,7 +115,9 @@ void TfrmZRBaseOpt::SetupOptions() {
   }
   ++LeadingEntries;
   SendWaySpec.clear();
+#if KROP_EDITION != 7
   UseSQLBuilder = true;
+#endif
 }
 
 bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
@@ -149,7 +152,9 @@ bool TfrmZRBaseOpt::Initialize(const Variant& initParams) {
     if (company.IsArray())
       for (int i = company.LowBound(); i <= company.HighBound(); ++i) CompanyList->Add(company[i].AsString());
   }
-  if (!Edition7 && !SQLBuilderEnabled) SetUseSQLBuilder(false);
+#if KROP_EDITION != 7
+  if (!SQLBuilderEnabled) SetUseSQLBuilder(false);
+#endif
   LoadFormatDefaults();
   if (!SignedIn && !AppServer.IsEmpty()) {
     ShowMessageDialog(FixedText("应用服务器拒绝登录，无法执行报表!"), mtError, TMsgDlgButtons{mbOK});
@@ -239,7 +244,9 @@ void TfrmZRBaseOpt::SetFormatClass(TClass layoutClass) {
 
 void TfrmZRBaseOpt::GetFormatClassName(AnsiString& name) const { name = LayoutClass ? LayoutClass->Name : ""; }
 
+#if KROP_EDITION != 7
 void TfrmZRBaseOpt::SetUseSQLBuilder(bool value) { UseSQLBuilder = value; }
+#endif
 
 void TfrmZRBaseOpt::AddStoredFormats() {
   if (!LayoutClass) return;
@@ -250,8 +257,12 @@ void TfrmZRBaseOpt::AddStoredFormats() {
   try {
     for (int i = rows.LowBound(); i <= rows.HighBound(); ++i) {
       const Variant& row = rows[i];
+#if KROP_EDITION == 7
       // Edition 7 lists every stored layout of the class, whatever its condition.
-      if (Edition7 || CheckFormatCondition(row[1].AsString())) cboFormStyleName->Items()->Add(row[0].AsString());
+      cboFormStyleName->Items()->Add(row[0].AsString());
+#else
+      if (CheckFormatCondition(row[1].AsString())) cboFormStyleName->Items()->Add(row[0].AsString());
+#endif
     }
   } catch (const std::exception&) {
     // A row the lookup answered in another shape ends the list where it stands.
@@ -275,6 +286,7 @@ void TfrmZRBaseOpt::ListStoredFormats() {
   AddStoredFormats();
 }
 
+#if KROP_EDITION != 7
 bool TfrmZRBaseOpt::CheckFormatCondition(const AnsiString& text) {
   if (Trim(text).empty()) return true;
   TStringList lines;
@@ -300,6 +312,7 @@ bool TfrmZRBaseOpt::CheckFormatCondition(const AnsiString& text) {
   }
   return true;
 }
+#endif
 
 void TfrmZRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& key) {
   if (key == Backspace || key == '.') return;
@@ -313,10 +326,10 @@ void TfrmZRBaseOpt::cboFormStyleNameKeyPress(TObject*, char& key) {
 }
 
 // Edition 7 refreshes the list only when a layout class is registered and
-// when design ends.
-void TfrmZRBaseOpt::cboFormStyleNameDropDown(TObject*) {
-  if constexpr (!Edition7) RefreshFormatList();
-}
+// when design ends: its combo has no drop-down handler.
+#if KROP_EDITION != 7
+void TfrmZRBaseOpt::cboFormStyleNameDropDown(TObject*) { RefreshFormatList(); }
+#endif
 
 void TfrmZRBaseOpt::btnDelFormStypeClick(TObject*) {
   const AnsiString name = cboFormStyleName->Text();
@@ -502,8 +515,8 @@ void TfrmZRBaseOpt::btnOkClick(TObject* sender) {
 void TfrmZRBaseOpt::btnDesignClick(TObject*) { OpenDesignForm(); }
 
 void RegisterZRBaseOptFClasses() {
-  Publish<TfrmZRBaseOpt>()
-      .Field("btnPreview", &TfrmZRBaseOpt::btnPreview)
+  auto published = Publish<TfrmZRBaseOpt>();
+  published.Field("btnPreview", &TfrmZRBaseOpt::btnPreview)
       .Field("btnDesign", &TfrmZRBaseOpt::btnDesign)
       .Field("btnPrintSetup", &TfrmZRBaseOpt::btnPrintSetup)
       .Field("btnPaperSize", &TfrmZRBaseOpt::btnPaperSize)
@@ -533,10 +546,12 @@ void RegisterZRBaseOptFClasses() {
       .Method<&TfrmZRBaseOpt::btnDelFormStypeClick>("btnDelFormStypeClick")
       .Method<&TfrmZRBaseOpt::btnInsertClick>("btnInsertClick")
       .Method<&TfrmZRBaseOpt::cboFormStyleNameKeyPress>("cboFormStyleNameKeyPress")
-      .Method<&TfrmZRBaseOpt::cboFormStyleNameDropDown>("cboFormStyleNameDropDown")
       .Method<&TfrmZRBaseOpt::rgSendTypeClick>("rgSendTypeClick")
       .Method<&TfrmZRBaseOpt::cboSendWayChange>("cboSendWayChange")
       .Method<&TfrmZRBaseOpt::tsOption2Show>("tsOption2Show")
       .Method<&TfrmZRBaseOpt::pgOptionChange>("pgOptionChange")
       .Method<&TfrmBaseGene::btnCancelClick>("btnCancelClick");
+#if KROP_EDITION != 7
+  published.Method<&TfrmZRBaseOpt::cboFormStyleNameDropDown>("cboFormStyleNameDropDown");
+#endif
 }

@@ -3,9 +3,12 @@
 // user's conditions (sign-in with the report's main table, rights on the
 // report buttons, the stored layouts, printer and paper, send-out, and the
 // run itself: SQL parts, layout creation, preview, print and design).
+// The edition-7 base has no SQL builder, keeps no join part and lists every
+// stored layout of the layout class.
 #include <cstdint>
 
 #include "frame/BaseGeneF.h"
+#include "frame/Edition.h"
 
 class TBitBtn;
 class TComboBox;
@@ -50,10 +53,14 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   // Layout class and the stored-layout list.
   void SetFormatClass(TClass layoutClass);
   void GetFormatClassName(AnsiString& name) const;
+#if KROP_EDITION != 7
   void SetUseSQLBuilder(bool value);
+#endif
   void RefreshFormatList();
   void ListStoredFormats();
+#if KROP_EDITION != 7
   bool CheckFormatCondition(const AnsiString& text);
+#endif
 
   // The report SQL's parts, each trimmed, behind its keyword, with a blank appended.
   void SetSelectSQL(const AnsiString& text);
@@ -61,7 +68,9 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   void SetWhereSQL(const AnsiString& text);
   void SetGroupBySQL(const AnsiString& text);
   void SetOrderBySQL(const AnsiString& text);
+#if KROP_EDITION != 7
   void SetExtraSQL(const AnsiString& text);
+#endif
   // Appends "(" + field + condition + ")" to where with " and " when both are given.
   void AndCondition(AnsiString& where, const AnsiString& field, AnsiString& part, const AnsiString& condition);
   void MergePowerFilter(const AnsiString& where, const AnsiString& mainTable);
@@ -88,7 +97,9 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   void btnDelFormStypeClick(TObject* sender);
   void btnInsertClick(TObject* sender);
   void cboFormStyleNameKeyPress(TObject* sender, char& key);
+#if KROP_EDITION != 7
   void cboFormStyleNameDropDown(TObject* sender);
+#endif
   void rgSendTypeClick(TObject* sender);
   void cboSendWayChange(TObject* sender);
   void tsOption2Show(TObject* sender);
@@ -129,8 +140,10 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   AnsiString WherePart;
   AnsiString GroupByPart;
   AnsiString OrderByPart;
+#if KROP_EDITION != 7
   AnsiString ExtraPart;
   bool SQLBuilderEnabled = true;
+#endif
   // The application server's SQL dialect.
   uint8_t SQLKind = 0;
   // The application server's rights record: 0 main-table condition, 4 "Y"
@@ -139,8 +152,10 @@ class TfrmZRBaseOpt : public TfrmBaseGene {
   bool PowerRewrite = true;
   bool SkipLeftMargin = false;
   bool SkipTopMargin = false;
+#if KROP_EDITION != 7
   bool UseSQLBuilder = false;
   AnsiString OptionConditionList;
+#endif
   // Folder of the local layout files, always ending in "\".
   AnsiString RTBuilderDataPath;
   // "KIND,keyField,addressField;" per item of cboSendWay.

@@ -31,7 +31,9 @@ AnsiString Element(const Variant& array, int index) {
   return array[index].AsString();
 }
 
+#if KROP_EDITION != 7
 bool BuilderInUse(const TfrmZRBaseFmt* layout) { return layout->SQLReBuilder && layout->SQLReBuilder->InUse(); }
+#endif
 }  // namespace
 
 void TfrmZRBaseOpt::SetSelectSQL(const AnsiString& text) { SelectPart = SQLPart(text, "Select ", {"SELECT"}); }
@@ -53,7 +55,9 @@ void TfrmZRBaseOpt::SetGroupBySQL(const AnsiString& text) {
 void TfrmZRBaseOpt::SetOrderBySQL(const AnsiString& text) {
   OrderByPart = SQLPart(text, " Order by ", {"ORDER", "BY"});
 }
+#if KROP_EDITION != 7
 void TfrmZRBaseOpt::SetExtraSQL(const AnsiString& text) { ExtraPart = Trim(text) + " "; }
+#endif
 
 void TfrmZRBaseOpt::AndCondition(AnsiString& where, const AnsiString& field, AnsiString& part,
                                  const AnsiString& condition) {
@@ -228,8 +232,11 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
     created->SendMode = SendMode;
     CopyRunContext(created);
     created->InitDataSets();
+#if KROP_EDITION == 7
     // Edition 7 has no SQL builder: the layout opens the run's statement as it stands.
-    if (!Edition7 && UseSQLBuilder) {
+    result = OpenLayoutData(created, sql, serverError);
+#else
+    if (UseSQLBuilder) {
       try {
         Variant extended;
         if (BuilderInUse(created) &&
@@ -259,9 +266,10 @@ int32_t TfrmZRBaseOpt::CreateFormatForm(const Variant& sql, TfrmZRBaseFmt*& layo
           result = OpenLayoutData(created, sql, serverError);
       }
     } else {
-      if (!Edition7 && !SQLBuilderEnabled) DisableDesignFields(created);
+      if (!SQLBuilderEnabled) DisableDesignFields(created);
       result = OpenLayoutData(created, sql, serverError);
     }
+#endif
     if (result == 1) {
       SetFormatOptions(created);
     } else if (result == -1) {
@@ -312,7 +320,8 @@ void TfrmZRBaseOpt::OpenDesignForm() {
   if (!LayoutClass || DesignForm || !MayDesign()) return;
   DesignForm = static_cast<TfrmZRBaseFmt*>(LayoutClass->Create(this));
   DesignForm->LayoutName = QxConverter->RecoverUIString(Variant(cboFormStyleName->Text())).AsString();
-  if (!Edition7 && UseSQLBuilder) {
+#if KROP_EDITION != 7
+  if (UseSQLBuilder) {
     SetGroupBySQL("");
     SetOrderBySQL("");
     if (BuildReportParams()) {
@@ -323,7 +332,8 @@ void TfrmZRBaseOpt::OpenDesignForm() {
       DesignForm->SetBaseSQL(SelectPart, FromPart, true, OrderByPart, GroupByPart, WherePart, ExtraPart);
     DesignForm->InitZRInfo(ProgramCode, UserID, MainTable, CompanyDB, CompanyID);
   }
-  if (!Edition7 && DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
+  if (DesignForm->SQLReBuilder) DesignForm->SQLReBuilder->Enabled = UseSQLBuilder;
+#endif
   DesignForm->Show();
   SetEnabled(false);
   DesignForm->SetDesignMode(true);

@@ -11,7 +11,9 @@ TDesignField DesignField(const TRelationTable& table, const TFieldProp& prop, in
   TDesignField field;
   field.TableIndex = tableIndex;
   field.FieldIndex = fieldIndex;
-  field.FieldName = table.TableName + "." + prop.FieldName;
+  // The company's tables are named "$$" + table in SQL; users know them by the table's name.
+  const bool company = table.TableName.compare(0, 2, "$$") == 0;
+  field.FieldName = (company ? table.TableName.substr(2) : table.TableName) + "." + prop.FieldName;
   field.Caption = prop.Caption;
   field.DataField = (prop.TableAlias.empty() ? table.Alias : prop.TableAlias) + "_" + prop.FieldName;
   field.Barcode = prop.Kind == 1;

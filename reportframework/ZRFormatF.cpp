@@ -22,7 +22,9 @@ KR_IMPLEMENT_CLASS(TfrmZRFormat)
 
 namespace {
 
+#if KROP_EDITION != 7
 constexpr const char* MaskedTotal = "***********";
+#endif
 
 AnsiString DateText(const AnsiString& value, int32_t dateType, const AnsiString& separator) {
   const TDateTime date = TransDateIn(value);
@@ -61,6 +63,7 @@ void TfrmZRFormat::InitDataSets() {
   lblCompany->SetCaption(CompanyList && CompanyList->Count() >= 2 ? CompanyList->Strings(1) : AnsiString());
 }
 
+#if KROP_EDITION != 7
 void TfrmZRFormat::OnAsteriskPrint(TObject*, AnsiString& value) {
   if (!TotalEveryPage && lblPageNo->Caption() != lblTotalPage->Caption()) {
     value = MaskedTotal;
@@ -68,6 +71,7 @@ void TfrmZRFormat::OnAsteriskPrint(TObject*, AnsiString& value) {
   }
   value = ConvertedUIText(value);
 }
+#endif
 
 void TfrmZRFormat::SetVoucherText(int32_t kind, const AnsiString& text) {
   TQRLabel* labels[] = {lblVoucherName, lblCreateDate1, lblNoData, lblNextPage};

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/Edition.h"
 #include "reportframework/ZRBaseFmtF.h"
 
 class TQRBand;
@@ -22,7 +23,10 @@ class TfrmZRFormat : public TfrmZRBaseFmt {
  public:
   explicit TfrmZRFormat(TComponent* owner);
 
+#if KROP_EDITION != 7
+  // The edition-7 layout base has no print formats to mask totals with.
   void OnAsteriskPrint(TObject* sender, AnsiString& value) override;
+#endif
   void InitDataSets() override;
 
   // Kind 0 the voucher name, 1 the create date ("YYYYMMDD"), 2 the
@@ -124,7 +128,11 @@ class TfrmZRFormat : public TfrmZRBaseFmt {
 // shows the first three in its labels lblNote1 to lblNote3.
 void SetNoteLines(TfrmZRBaseFmt* layout, TStrings* lines);
 // Asks the workflow for the sign-off of every voucher of the run.
+#if KROP_EDITION == 7
+void BuildWorkflowRequest(TfrmZRFormat* layout);
+#else
 void BuildWorkflowRequest(TfrmZRFormat* layout, const AnsiString& programCode);
+#endif
 
 // Publishes the voucher layout's components and handlers.
 void RegisterZRFormatFClasses();

@@ -1,5 +1,6 @@
 #include "reportframework/ZROptF.h"
 
+#include "frame/Edition.h"
 #include "library/BtChkBox.h"
 #include "library/F2Button.h"
 #include "platform/runtime/StrUtils.h"
@@ -218,7 +219,11 @@ void TfrmZROpt::SetFormatOptions(TfrmZRBaseFmt* layout) {
   voucher->WorkflowDocType = VoucherType;
   // The sign-off id "WENDRX" asks for the workflow's sign-off instead of fixed lines.
   voucher->WorkflowSignOff = edtSignInID->Text() == "WENDRX";
+#if KROP_EDITION == 7
+  if (voucher->WorkflowSignOff) BuildWorkflowRequest(voucher);
+#else
   if (voucher->WorkflowSignOff) BuildWorkflowRequest(voucher, ProgramCode);
+#endif
   voucher->SetVoucherText(0, VoucherName);
   AnsiString printDate;
   if (auto* edit = As<TControl>(FindComponent("edPrintDate"))) ToStandardDate(edit->Text(), printDate);

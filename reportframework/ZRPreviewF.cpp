@@ -181,10 +181,10 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
     first = 2 * first - 1;
     last = 2 * last;
   }
-  if constexpr (Edition7) {
-    ExportOnePicture(layout, base, first, pictureType);
-    return;
-  }
+#if KROP_EDITION == 7
+  ExportOnePicture(layout, base, first, pictureType);
+  return;
+#endif
   last = std::min(last, layout->PageCount);
   std::vector<AnsiString> written;
   for (int page = first; page <= last; ++page) {
@@ -206,6 +206,7 @@ void TfrmZRPreview::ExportShownPages(int32_t pictureType) {
   for (const AnsiString& fileName : written) OpenWithDesktop(fileName);
 }
 
+#if KROP_EDITION == 7
 // Edition 7 writes one picture, of the first report page on screen, under a
 // name no earlier export holds, and says where it went or that it failed.
 void TfrmZRPreview::ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& base, int32_t page, int32_t pictureType) {
@@ -223,6 +224,7 @@ void TfrmZRPreview::ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& ba
     layout->ConvertUIString("转出图失败：" + fileName, text);
   MessageDlg(text.AsString(), written ? mtInformation : mtError, {mbOK});
 }
+#endif
 
 void TfrmZRPreview::FaxServerClick(TObject* sender) {
   auto* item = As<TMenuItem>(sender);
@@ -235,9 +237,8 @@ void TfrmZRPreview::FormCreate(TObject* sender) {
   ShowPage(0);
   SetWindowState(wsMaximized);
   ShowPaperInfo();
-  // Edition 7 keeps the picture export hidden until Ctrl+F11, and has no PDF.
+  // Edition 7 keeps the picture export hidden until Ctrl+F11.
   btnSaveBMP->SetVisible(!Edition7);
-  if constexpr (Edition7) pmPDF->Visible = false;
 }
 
 void TfrmZRPreview::FormClose(TObject*, TCloseAction& action) { action = caFree; }
@@ -312,7 +313,9 @@ void TfrmZRPreview::btnPrintClick(TObject*) {
 void TfrmZRPreview::pmBMPClick(TObject*) { ExportShownPages(0); }
 void TfrmZRPreview::pmJPGClick(TObject*) { ExportShownPages(1); }
 void TfrmZRPreview::pmGIFClick(TObject*) { ExportShownPages(2); }
+#if KROP_EDITION != 7
 void TfrmZRPreview::pmPDFClick(TObject*) { ExportShownPages(3); }
+#endif
 
 void TfrmZRPreview::btnExitClick(TObject*) { Close(); }
 
@@ -331,8 +334,8 @@ void RegisterZRPreviewFClasses() {
   SetLayoutPreviewFactory([](TfrmZRBaseFmt& layout) -> std::unique_ptr<TLayoutPreview> {
     return std::make_unique<TZRPreviewWindow>(layout);
   });
-  Publish<TfrmZRPreview>()
-      .Field("ToolBar1", &TfrmZRPreview::ToolBar1)
+  auto published = Publish<TfrmZRPreview>();
+  published.Field("ToolBar1", &TfrmZRPreview::ToolBar1)
       .Field("btnZoomToPage", &TfrmZRPreview::btnZoomToPage)
       .Field("btnZoomToWidth", &TfrmZRPreview::btnZoomToWidth)
       .Field("lblScale", &TfrmZRPreview::lblScale)
@@ -349,7 +352,6 @@ void RegisterZRPreviewFClasses() {
       .Field("pmBMP", &TfrmZRPreview::pmBMP)
       .Field("pmGIF", &TfrmZRPreview::pmGIF)
       .Field("pmJPG", &TfrmZRPreview::pmJPG)
-      .Field("pmPDF", &TfrmZRPreview::pmPDF)
       .Field("btnEmail", &TfrmZRPreview::btnEmail)
       .Field("btnFax", &TfrmZRPreview::btnFax)
       .Field("PopupMenuSendFax", &TfrmZRPreview::PopupMenuSendFax)
@@ -378,9 +380,11 @@ void RegisterZRPreviewFClasses() {
       .Method<&TfrmZRPreview::pmBMPClick>("pmBMPClick")
       .Method<&TfrmZRPreview::pmJPGClick>("pmJPGClick")
       .Method<&TfrmZRPreview::pmGIFClick>("pmGIFClick")
-      .Method<&TfrmZRPreview::pmPDFClick>("pmPDFClick")
       .Method<&TfrmZRPreview::btnExitClick>("btnExitClick")
       .Method<&TfrmZRPreview::btnEmailClick>("btnEmailClick")
       .Method<&TfrmZRPreview::btnFaxClick>("btnFaxClick")
       .Method<&TfrmZRPreview::FaxServerClick>("FaxServerClick");
+#if KROP_EDITION != 7
+  published.Field("pmPDF", &TfrmZRPreview::pmPDF).Method<&TfrmZRPreview::pmPDFClick>("pmPDFClick");
+#endif
 }

@@ -37,7 +37,9 @@ class TfrmZRPreview : public TQXForm {
   // Writes the report pages of the page on screen as files of pictureType
   // in the user's export folder, then offers to open them.
   void ExportShownPages(int32_t pictureType);
+#if KROP_EDITION == 7
   void ExportOnePicture(TfrmZRBaseFmt* layout, const AnsiString& base, int32_t page, int32_t pictureType);
+#endif
   void FaxServerClick(TObject* sender);
 
   // Handlers bound by name in the form resource.
@@ -61,7 +63,9 @@ class TfrmZRPreview : public TQXForm {
   void pmBMPClick(TObject* sender);
   void pmJPGClick(TObject* sender);
   void pmGIFClick(TObject* sender);
+#if KROP_EDITION != 7
   void pmPDFClick(TObject* sender);
+#endif
   void btnExitClick(TObject* sender);
   void btnEmailClick(TObject* sender);
   void btnFaxClick(TObject* sender);
@@ -86,7 +90,9 @@ class TfrmZRPreview : public TQXForm {
   TMenuItem* pmBMP = nullptr;
   TMenuItem* pmGIF = nullptr;
   TMenuItem* pmJPG = nullptr;
+#if KROP_EDITION != 7
   TMenuItem* pmPDF = nullptr;
+#endif
   TToolButton* btnEmail = nullptr;
   TToolButton* btnFax = nullptr;
   TPopupMenu* PopupMenuSendFax = nullptr;

@@ -64,6 +64,7 @@ AnsiString XmlAttributeText(const AnsiString& text) {
   return out;
 }
 
+#if KROP_EDITION != 7
 // An XPath string literal of any text: quoted with whichever quote it lacks,
 // else pieced together with concat().
 AnsiString XPathLiteral(const AnsiString& text) {
@@ -78,6 +79,7 @@ AnsiString XPathLiteral(const AnsiString& text) {
   }
   return out + ")";
 }
+#endif
 
 AnsiString SqlText(const AnsiString& text) {
   AnsiString out = "'";
@@ -189,6 +191,7 @@ bool ParseArrayReply(TfrmZRBaseFmt& layout, const Variant& reply, const std::vec
   return found;
 }
 
+#if KROP_EDITION != 7
 // The voucher's Form of the XML reply; false when the reply holds none for it.
 bool ParseXmlReply(TfrmZRBaseFmt& layout, const AnsiString& replyXml, const std::vector<AnsiString>& keys,
                    AnsiString (&lines)[3]) {
@@ -215,6 +218,7 @@ bool ParseXmlReply(TfrmZRBaseFmt& layout, const AnsiString& replyXml, const std:
     return false;
   }
 }
+#endif
 }  // namespace
 
 std::vector<AnsiString> WorkflowKeys(TDataSet& data, const AnsiString& expression) {
@@ -262,8 +266,13 @@ bool WorkflowTypeRegistered(TfrmZRBaseFmt& layout, const AnsiString& docType, bo
 void SendWorkflowRequest(TfrmZRBaseFmt& layout, const AnsiString& request, const AnsiString& programCode,
                          bool webService, Variant& reply, AnsiString& replyXml) {
   try {
-    if constexpr (!Edition7) WriteToAlertFile(RequestLog, "mPara:" + request, "D");
     Variant text{request};
+#if KROP_EDITION == 7
+    // Edition 7 knows only the array reply and logs no request.
+    (void)programCode, (void)webService, (void)replyXml;
+    reply = layout.ApplicationServer().Call("GetWXData", {Variant::ByRef(text)});
+#else
+    WriteToAlertFile(RequestLog, "mPara:" + request, "D");
     if (webService) {
       Variant program{programCode};
       replyXml = layout.ApplicationServer()
@@ -272,6 +281,7 @@ void SendWorkflowRequest(TfrmZRBaseFmt& layout, const AnsiString& request, const
     } else {
       reply = layout.ApplicationServer().Call("GetWXData", {Variant::ByRef(text)});
     }
+#endif
   } catch (const std::exception&) {
     const AnsiString warning =
         LangText("sDefine0", "无法Create GetWXData取得Wendrix 的签核资料,可能後端未更新,请更新Karvesto.exe!!");
@@ -287,13 +297,19 @@ void ParseWorkflowSignOff(TfrmZRBaseFmt& layout, const Variant& reply, const Ans
   if (keys.IsArray())
     for (int i = keys.LowBound() + 1; i <= keys.HighBound(); ++i) voucher.push_back(keys[i].AsString());
   if (voucher.size() >= 2 && !voucher[0].empty() && !voucher[1].empty()) {
+#if KROP_EDITION == 7
+    (void)replyXml;
+    found = ParseArrayReply(layout, reply, voucher, lines);
+#else
     if (webService) {
       if (!replyXml.empty()) found = ParseXmlReply(layout, replyXml, voucher, lines);
     } else {
       found = ParseArrayReply(layout, reply, voucher, lines);
     }
+#endif
   }
-  if (!webService) {
+  // Edition 7 reads only the array reply, whose lines always get their labels.
+  if (Edition7 || !webService) {
     lines[0] = LangText("sDefine16", "职      称:") + lines[0];
     lines[1] = LangText("sDefine17", "签核人姓名:") + lines[1];
     lines[2] = LangText("sDefine18", "签核  时间:") + lines[2];
@@ -337,11 +353,20 @@ void LoadWorkflowSignOff(TfrmZRBaseFmt& layout, TDataSet& data, const AnsiString
   setSignInLines(&lines);
 }
 
+#if KROP_EDITION == 7
+// The edition-7 server call takes no program code.
+void BuildWorkflowRequest(TfrmZRFormat* layout) {
+  layout->WorkflowRegistered =
+      RequestWorkflowSignOff(*layout, *layout->ClientDataSet1, layout->QRGroup->Expression, layout->WorkflowDocType,
+                             AnsiString(), layout->WorkflowReply, layout->WorkflowReplyXml);
+}
+#else
 void BuildWorkflowRequest(TfrmZRFormat* layout, const AnsiString& programCode) {
   layout->WorkflowRegistered =
       RequestWorkflowSignOff(*layout, *layout->ClientDataSet1, layout->QRGroup->Expression, layout->WorkflowDocType,
                              programCode, layout->WorkflowReply, layout->WorkflowReplyXml);
 }
+#endif
 
 void TfrmZRFormat::LoadSignOffLines(const AnsiString& expression) {
   LoadWorkflowSignOff(*this, *ClientDataSet1, expression, WorkflowReply, WorkflowReplyXml,

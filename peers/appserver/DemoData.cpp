@@ -408,7 +408,8 @@ void TDemoCompany::WriteCustomerOrders() {
   std::map<std::pair<AnsiString, AnsiString>, AnsiString> customerItemCodes;
   for (int c = 0; c < customerOrders; ++c) {
     int day = c * 330 / customerOrders;
-    AnsiString number = DayText(day) + Pad(c % 1000 + 1, 3);
+    // Three digits: the numbers are 11 characters long.
+    AnsiString number = DayText(day) + Pad(c % 999 + 1, 3);
     const auto& [customer, shortName, fullName] = random_.Pick(customers_);
     const TItem& product = random_.Pick(products_);
     int lines = random_.Between(1, 3);

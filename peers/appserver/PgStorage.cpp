@@ -83,10 +83,10 @@ Variant ValueOf(const PGresult* result, int row, int index, TPacketFieldKind kin
       // The hex form: "\x" and two digits per byte.
       int length = PQgetlength(result, row, index);
       int size = length >= 2 ? (length - 2) / 2 : 0;
-      Variant blob = Variant::CreateArray({{0, size - 1}}, varByte);
+      AnsiString bytes(static_cast<size_t>(size), '\0');
       for (int i = 0; i < size; ++i)
-        blob[i] = Variant(static_cast<uint8_t>(HexDigit(text[2 + 2 * i]) * 16 + HexDigit(text[3 + 2 * i])));
-      return blob;
+        bytes[static_cast<size_t>(i)] = static_cast<char>(HexDigit(text[2 + 2 * i]) * 16 + HexDigit(text[3 + 2 * i]));
+      return Variant::FromBytes(std::move(bytes));
     }
     default:
       return WideVariant(text, static_cast<size_t>(PQgetlength(result, row, index)));
@@ -248,25 +248,12 @@ class TPgStorage : public TStorage {
     TRowSet rows;
     try {
       if (origin != TStatementOrigin::Server) EnterClientRole();
-      TResult result{Exec(sql, values)};
-      if (origin != TStatementOrigin::Server) LeaveClientRole();
-      int columns = PQnfields(result.Handle);
-      for (int i = 0; i < columns; ++i) rows.Columns.push_back(ColumnOf(result.Handle, i));
-      int count = PQntuples(result.Handle);
-      if (maxRows >= 0 && count > maxRows) count = maxRows;
-      rows.Rows.reserve(static_cast<size_t>(count));
-      TAnswerMeter meter(limits_.MaxAnswerBytes);
-      for (int r = 0; r < count; ++r) {
-        Variant row = Variant::CreateArray({{0, columns - 1}});
-        for (int i = 0; i < columns; ++i) row[i] = ValueOf(result.Handle, r, i, rows.Columns[i].Kind);
-        meter.Add(row);
-        rows.Rows.push_back(std::move(row));
-      }
+      if (!ReadRows(sql, values, maxRows, rows) && origin != TStatementOrigin::Server) LeaveClientRole();
     } catch (...) {
       if (fence) Run("ROLLBACK");
       throw;
     }
-    if (fence) Run("COMMIT");
+    if (fence) Run("ROLLBACK");  // nothing to keep: it only read
     return rows;
   }
 
@@ -315,6 +302,63 @@ class TPgStorage : public TStorage {
   }
 
   void Run(const AnsiString& sql) { TResult result{Check(PQexec(conn_, sql.c_str()))}; }
+
+  // Rows arrive one at a time (single-row mode), so an answer is metered
+  // as it comes instead of after the whole of it is in memory. True when
+  // the statement was cancelled after maxRows, which outside a transaction
+  // of the caller's may have ended the fence's transaction with it.
+  bool ReadRows(const AnsiString& sql, const std::vector<Variant>& values, int maxRows, TRowSet& rows) {
+    RefuseWhenCancelled();
+    TParamTexts params(values);
+    if (!PQsendQueryParams(conn_, sql.c_str(), params.Count(), nullptr, params.Values(), nullptr, nullptr, 0))
+      throw EStorageError(MessageOf(PQerrorMessage(conn_)));
+    PQsetSingleRowMode(conn_);
+    TAnswerMeter meter(limits_.MaxAnswerBytes);
+    AnsiString failure;
+    bool described = false;
+    try {
+      while (PGresult* handle = PQgetResult(conn_)) {
+        TResult result{handle};
+        ExecStatusType status = PQresultStatus(handle);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+          if (failure.empty()) failure = MessageOf(PQresultErrorMessage(handle));
+          continue;
+        }
+        if (!described) {
+          for (int i = 0; i < PQnfields(handle); ++i) rows.Columns.push_back(ColumnOf(handle, i));
+          described = true;
+        }
+        if (status != PGRES_SINGLE_TUPLE) continue;
+        if (maxRows >= 0 && rows.Rows.size() >= static_cast<size_t>(maxRows)) {
+          // A cancel would end the caller's transaction with it; there the
+          // rest is read and dropped.
+          if (inTransaction_) continue;
+          Abandon();
+          return true;
+        }
+        int columns = static_cast<int>(rows.Columns.size());
+        Variant row = Variant::CreateArray({{0, columns - 1}});
+        for (int i = 0; i < columns; ++i) row[i] = ValueOf(handle, 0, i, rows.Columns[i].Kind);
+        meter.Add(row);
+        rows.Rows.push_back(std::move(row));
+      }
+    } catch (...) {
+      Abandon();
+      throw;
+    }
+    if (!failure.empty()) throw EStorageError(failure);
+    return false;
+  }
+
+  // Stops a statement that is still sending rows and reads what is left of it.
+  void Abandon() {
+    if (PGcancel* cancel = PQgetCancel(conn_)) {
+      char error[256];
+      PQcancel(cancel, error, sizeof error);
+      PQfreeCancel(cancel);
+    }
+    while (PGresult* left = PQgetResult(conn_)) PQclear(left);
+  }
 
   static AnsiString ClientRole(const AnsiString& companyDb) { return "kr_client_" + LowerCase(companyDb); }
 

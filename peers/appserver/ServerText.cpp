@@ -27,14 +27,11 @@ void AppendUtf8(AnsiString& out, char32_t c) {
   }
 }
 
-}  // namespace
-
-WideString WideFromUtf8(const char* utf8, size_t size) {
+// Decodes into out, which is emptied first.
+void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* end = p + size;
-  // Most database text is codes and numbers: plain ASCII, copied in one go.
-  if (std::all_of(p, end, [](unsigned char c) { return c < 0x80; })) return WideString(p, end);
-  WideString out;
+  out.clear();
   out.reserve(size);
   while (p < end) {
     unsigned char lead = *p;
@@ -70,6 +67,19 @@ WideString WideFromUtf8(const char* utf8, size_t size) {
       out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
   }
+}
+
+bool IsAscii(const char* text, size_t size) {
+  return std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+WideString WideFromUtf8(const char* utf8, size_t size) {
+  // Most database text is codes and numbers: plain ASCII, copied in one go.
+  if (IsAscii(utf8, size)) return WideString(utf8, utf8 + size);
+  WideString out;
+  DecodeUtf8(utf8, size, out);
   return out;
 }
 
@@ -104,7 +114,21 @@ AnsiString Utf8Of(const Variant& value) {
   }
 }
 
-Variant WideVariant(const char* utf8, size_t size) { return Variant(WideFromUtf8(utf8, size)); }
+// Every row's text cells come through here: each is made in its Variant's
+// own block, with no text in between.
+Variant WideVariant(const char* utf8, size_t size) {
+  char16_t* units = nullptr;
+  if (IsAscii(utf8, size)) {
+    Variant text = Variant::WideOfSize(size, units);
+    std::copy(utf8, utf8 + size, units);
+    return text;
+  }
+  thread_local WideString decoded;
+  DecodeUtf8(utf8, size, decoded);
+  Variant text = Variant::WideOfSize(decoded.size(), units);
+  std::copy(decoded.begin(), decoded.end(), units);
+  return text;
+}
 
 Variant WideVariant(const AnsiString& utf8) { return WideVariant(utf8.data(), utf8.size()); }
 

@@ -66,11 +66,9 @@ Variant TextVariant(sqlite3_stmt* statement, int index) {
 }
 
 Variant BlobVariant(sqlite3_stmt* statement, int index) {
-  const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(statement, index));
+  const void* bytes = sqlite3_column_blob(statement, index);
   int size = sqlite3_column_bytes(statement, index);
-  Variant blob = Variant::CreateArray({{0, size - 1}}, varByte);
-  for (int i = 0; i < size; ++i) blob[i] = Variant(bytes[i]);
-  return blob;
+  return Variant::FromBytes(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
 }
 
 // One value in the shape of its column's kind.
@@ -112,11 +110,7 @@ Variant NaturalValue(sqlite3_stmt* statement, int index) {
 }
 
 // A blob's bytes read as UTF-8 text, as sqlite3 shows them.
-Variant BlobAsText(const Variant& blob) {
-  AnsiString bytes;
-  for (int i = blob.LowBound(); i <= blob.HighBound(); ++i) bytes += static_cast<char>(blob[i].AsInteger());
-  return WideVariant(bytes);
-}
+Variant BlobAsText(const Variant& blob) { return WideVariant(*blob.PackedBytes()); }
 
 // An expression column is a blob when every value is one; else text when
 // any value is text or a blob, else a float when any value is one, else a

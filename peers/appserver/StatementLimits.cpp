@@ -10,8 +10,10 @@ constexpr int64_t TextOverhead = 48;
 
 int64_t BytesOf(const Variant& value) {
   int64_t bytes = sizeof(Variant);
-  if (const WideString* wide = value.WideText()) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
+  if (auto wide = value.WideText()) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
   if (const AnsiString* narrow = value.NarrowText()) return bytes + TextOverhead + static_cast<int64_t>(narrow->size());
+  if (const AnsiString* packed = value.PackedBytes())
+    return bytes + TextOverhead + static_cast<int64_t>(packed->size());
   if (value.IsArray() && value.DimCount() == 1)
     for (int i = value.LowBound(); i <= value.HighBound(); ++i) bytes += BytesOf(value[i]);
   return bytes;

@@ -8,12 +8,14 @@
 #include "platform/runtime/Files.h"
 #include "platform/toolkit/Graphics.h"
 
-TPreviewPictures::TPreviewPictures() {
+AnsiString NewPictureFolder(const std::string& prefix) {
   AnsiString printFolder = TPrinter::PrintFolder();
-  if (!ForceDirectories(printFolder)) return;
-  std::string pattern = MapPath(printFolder) + "/preview-XXXXXX";
-  if (::mkdtemp(pattern.data())) folder_ = pattern + "/";
+  if (!ForceDirectories(printFolder)) return {};
+  std::string pattern = MapPath(printFolder) + "/" + prefix + "-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? AnsiString(pattern + "/") : AnsiString();
 }
+
+TPreviewPictures::TPreviewPictures() : folder_(NewPictureFolder("preview")) {}
 
 AnsiString TPreviewPictures::Draw(const TQRPreview& preview) {
   if (folder_.empty() || preview.PageNumber() < 1) return {};

@@ -2,9 +2,13 @@
 
 #include <set>
 
+#include "peers/shell/PreviewPictures.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/DreamDesigner.h"
+#include "platform/toolkit/DreamDesignerScript.h"
+#include "platform/toolkit/Forms.h"
 
 namespace {
 Variant KeyArray(const std::vector<std::string>& keys) {
@@ -17,6 +21,16 @@ Variant KeyArray(const std::vector<std::string>& keys) {
 std::set<AnsiString> FilesOfPrefix(const AnsiString& prefix) {
   const std::vector<AnsiString> found = FindFiles(ExtractFilePath(prefix), ExtractFileName(prefix) + "*");
   return {found.begin(), found.end()};
+}
+
+// The designer a form of the module has switched on.
+TDreamDesigner* ActiveDesigner() {
+  for (int f = 0; f < Screen->FormCount(); ++f) {
+    TForm* form = Screen->Forms(f);
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* designer = As<TDreamDesigner>(form->Components(i)); designer && designer->Active()) return designer;
+  }
+  return nullptr;
 }
 
 int Finish(TShellSession& session, bool done) {
@@ -55,4 +69,28 @@ int RunExportCommand(const TReportOptions& options, std::ostream& out, std::ostr
     }
   if (done && written == 0) err << "harnor-shell: the export wrote no file\n";
   return Finish(session, done && written > 0);
+}
+
+int RunDesignCommand(const TReportOptions& options, std::ostream& out, std::ostream& err) {
+  TShellSession session(out, err);
+  if (!session.Open(options)) return 1;
+  for (const auto& [name, value] : options.Settings)
+    if (!session.SetOption(name, value)) return Finish(session, false);
+  if (!session.Click("btnDesign")) return Finish(session, false);
+  TDreamDesigner* designer = ActiveDesigner();
+  if (!designer) {
+    err << "harnor-shell: the option form opened no layout in design mode\n";
+    return Finish(session, false);
+  }
+  const AnsiString pictures = NewPictureFolder("design");
+  out << "design pictures in " << ConvertCodePage(pictures, CP_ACP, CP_UTF8) << "\n";
+  try {
+    // A designer the steps leave on is switched off, its changes offered, when the module frees the option form.
+    RunDesignerScript(*designer, ConvertCodePage(options.Steps, CP_UTF8, CP_ACP), pictures);
+  } catch (const std::exception& e) {
+    err << "harnor-shell: " << ConvertCodePage(e.what(), CP_ACP, CP_UTF8) << "\n";
+    return Finish(session, false);
+  }
+  out << "design steps done\n";
+  return Finish(session, true);
 }

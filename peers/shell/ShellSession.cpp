@@ -95,7 +95,8 @@ bool TShellSession::Open(const TSessionOptions& options) {
   }
   out_ << "module: " << options.Module << "\n";
   out_ << "sign-in: " << user << " " << company << " " << companyDB << "\n";
-  dialogs_ = std::make_unique<TPrintingUIDriver>(out_, options.Answers);
+  // Typed answers reach the module's controls in its code page, as --set values do.
+  dialogs_ = std::make_unique<TPrintingUIDriver>(out_, ConvertCodePage(options.Answers, CP_UTF8, CP_ACP));
   using TDisplayUse = TSessionOptions::TDisplayUse;
   if (options.Display == TDisplayUse::Always) {
     try {
@@ -188,6 +189,27 @@ bool TShellSession::SetOption(const std::string& name, const std::string& value)
     return false;
   }
   out_ << "set " << name << "=" << value << "\n";
+  return true;
+}
+
+bool TShellSession::Click(const std::string& name) {
+  TForm* form = FormOfHandle(controller_->GetHandle());
+  auto* control = form ? As<TControl>(form->FindComponent(ConvertCodePage(name, CP_UTF8, CP_ACP))) : nullptr;
+  if (!control) {
+    err_ << "harnor-shell: the option form has no control named " << name << "\n";
+    return false;
+  }
+  if (!control->Visible() || !control->Enabled()) {
+    err_ << "harnor-shell: the control " << name << " cannot be clicked: it is hidden or disabled\n";
+    return false;
+  }
+  out_ << "click " << name << "\n";
+  try {
+    control->Click();
+  } catch (const std::exception& e) {
+    err_ << "harnor-shell: clicking " << name << " failed: " << ForTerminal(e.what()) << "\n";
+    return false;
+  }
   return true;
 }
 

@@ -52,6 +52,9 @@ class TShellSession {
   // Sets the option control of the module's form named name as the host's
   // condition values would; false with the reason written to err.
   bool SetOption(const std::string& name, const std::string& value);
+  // Clicks the control of the module's form named name, as a user would;
+  // false with the reason written to err.
+  bool Click(const std::string& name);
   // Frees the controller and reports scripted answers no dialog asked for; false when some were left.
   bool Close();
 

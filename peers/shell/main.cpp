@@ -22,6 +22,8 @@ const char* const UsageText =
     "       harnor-shell keys --module FILE [sign-in flags] [--answers A,B,...] [--print] KEY...\n"
     "       harnor-shell export --module FILE [sign-in flags] [--answers A,B,...]\n"
     "                           --type bmp|jpg|gif|pdf --prefix NAME [--dpi N] KEY...\n"
+    "       harnor-shell design --module FILE [sign-in flags] [--answers A,B,...]\n"
+    "                           [--set NAME=VALUE ...] --steps STEP;STEP;...\n"
     "       harnor-shell --help\n"
     "\n"
     "probe   signs in through the module's controller and reports every answer.\n"
@@ -32,17 +34,28 @@ const char* const UsageText =
     "        document type first, then the further keys the report reads.\n"
     "export  signs in and writes every page of the documents the keys name to files\n"
     "        named by the prefix and the page number (DPI 96 unless --dpi).\n"
+    "design  signs in, sets option controls (--set), presses Design and runs the\n"
+    "        designer's steps on the layout it opens, drawing the design surface to\n"
+    "        a PNG after each: select:NAME, add:NAME, move:DX,DY, size:DW,DH, grid,\n"
+    "        front, back, delete, align:H,V, scale:PERCENT, set:PROPERTY=VALUE,\n"
+    "        drag:LIST#ITEM,BAND,X,Y (the field list is \"fields\", the fields the\n"
+    "        report can add \"lvExtending\"), menu:ITEM, key:Ctrl+F12, key:Delete,\n"
+    "        save, load, stop. Switching the designer off (key:Ctrl+F12, stop) ends\n"
+    "        the session and offers to save the layout (answer with --answers); a\n"
+    "        designer the steps leave on is switched off when the module is freed.\n"
     "Sign-in flags: --user ID, --company ID, --db NAME; they default to the [Sign-in]\n"
     "section of the shell's settings file.\n"
     "Scripted answers (--answers, one per dialog or modal form, in order): a button\n"
     "Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll or Help;\n"
     "default (the dialog's default answer); close (closes a modal form);\n"
-    "click:NAME (clicks the control NAME of a modal form). Answers left unused are\n"
-    "reported and fail the command.\n"
+    "click:NAME (clicks the control NAME of a modal form); type:NAME=TEXT (types\n"
+    "TEXT into the control NAME of a modal form and presses Enter). Answers left\n"
+    "unused are reported and fail the command.\n"
     "Windows: open, run and keys show the modal forms, dialogs and the preview as\n"
     "windows on the X display ($DISPLAY) for a user to work in when one can be\n"
     "opened and no answers are scripted; --display insists on the display (and\n"
-    "fails without one). Otherwise, and for export, nothing needs a display.\n"
+    "fails without one). Otherwise, and for export and design, nothing needs a\n"
+    "display.\n"
     "Every command exits 0 when it did what was asked, else 1 with the reason.\n";
 
 int Usage() {
@@ -66,21 +79,21 @@ bool TakeSignInFlag(const std::string& flag, const std::string& value, Options& 
   return true;
 }
 
-// The flags of run, keys and export; the words that are no flag are keys.
+// The flags of run, keys, export and design; the words that are no flag are keys.
 bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportOptions& options) {
   bool typeGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--print" && command != "export") {
+    if (flag == "--print" && command != "export" && command != "design") {
       options.Print = true;
       continue;
     }
-    if (flag == "--display" && command != "export") {
+    if (flag == "--display" && command != "export" && command != "design") {
       options.Display = TSessionOptions::TDisplayUse::Always;
       continue;
     }
     if (flag.rfind("--", 0) != 0) {
-      if (command == "run") return false;
+      if (command == "run" || command == "design") return false;
       options.Keys.push_back(flag);
       continue;
     }
@@ -88,10 +101,12 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
     const std::string value = argv[++i];
     if (flag == "--answers") {
       options.Answers = value;
-    } else if (flag == "--set" && command == "run") {
+    } else if (flag == "--set" && (command == "run" || command == "design")) {
       const size_t equal = value.find('=');
       if (equal == std::string::npos || equal == 0) return false;
       options.Settings.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+    } else if (flag == "--steps" && command == "design") {
+      options.Steps = value;
     } else if (flag == "--type" && command == "export") {
       static const char* const types[] = {"bmp", "jpg", "gif", "pdf"};
       typeGiven = false;
@@ -113,6 +128,7 @@ bool TakeReportFlags(const std::string& command, int argc, char** argv, TReportO
   }
   if (options.Module.empty()) return false;
   if (command == "export") return typeGiven && !options.Prefix.empty() && !options.Keys.empty();
+  if (command == "design") return !options.Steps.empty();
   return command != "keys" || !options.Keys.empty();
 }
 }  // namespace
@@ -161,13 +177,14 @@ int main(int argc, char** argv) {
     std::cout << UsageText;
     return 0;
   }
-  if (command == "run" || command == "keys" || command == "export") {
+  if (command == "run" || command == "keys" || command == "export" || command == "design") {
     TReportOptions options;
-    // Exported pages are files; nothing of the export is for a screen.
-    if (command == "export") options.Display = TSessionOptions::TDisplayUse::Never;
+    // Exported pages are files and a design session is its steps; nothing of either is for a screen.
+    if (command == "export" || command == "design") options.Display = TSessionOptions::TDisplayUse::Never;
     if (!TakeReportFlags(command, argc, argv, options)) return Usage();
     if (command == "run") return RunReportCommand(options, std::cout, std::cerr);
     if (command == "keys") return RunKeysCommand(options, std::cout, std::cerr);
+    if (command == "design") return RunDesignCommand(options, std::cout, std::cerr);
     return RunExportCommand(options, std::cout, std::cerr);
   }
   return Usage();

@@ -208,6 +208,7 @@ AnsiString TBlobField::AsString() const {
   Variant value = Value();
   if (value.IsNull() || value.IsEmpty()) return AnsiString();
   if (!value.IsArray()) return value.AsString();
+  if (const AnsiString* packed = value.PackedBytes()) return *packed;
   AnsiString bytes;
   bytes.reserve(static_cast<size_t>(value.HighBound() - value.LowBound() + 1));
   for (int i = value.LowBound(); i <= value.HighBound(); ++i) bytes += static_cast<char>(value[i].AsInteger());
@@ -216,9 +217,7 @@ AnsiString TBlobField::AsString() const {
 
 void TBlobField::SetAsString(const AnsiString& text) {
   if (text.empty()) return Clear();
-  Variant bytes = Variant::CreateArray({{0, static_cast<int>(text.size()) - 1}}, varByte);
-  for (size_t i = 0; i < text.size(); ++i) bytes[static_cast<int>(i)] = Variant(static_cast<uint8_t>(text[i]));
-  SetValue(bytes);
+  SetValue(Variant::FromBytes(text));
 }
 
 void TMemoField::SetAsString(const AnsiString& text) { SetValue(Variant(text)); }

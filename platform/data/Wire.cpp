@@ -66,7 +66,9 @@ void TWireWriter::Value(const Variant& variant) {
       Raw(&low, 4);
       Raw(&count, 4);
     }
-    if (dims == 1) {
+    if (const AnsiString* bytes = value.PackedBytes()) {
+      Bytes(*bytes);
+    } else if (dims == 1) {
       for (int i = value.LowBound(); i <= value.HighBound(); ++i) Value(value[i]);
     } else if (value.HighBound(2) >= value.LowBound(2)) {  // rows of no columns hold nothing to walk
       for (int i = value.LowBound(1); i <= value.HighBound(1); ++i)
@@ -118,7 +120,7 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      const WideString& text = *value.WideText();
+      std::u16string_view text = *value.WideText();
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
@@ -132,6 +134,19 @@ void TWireWriter::Value(const Variant& variant) {
     }
     default:
       throw EWireError("A value of type " + VarTypeName(static_cast<TVarType>(type)) + " cannot travel");
+  }
+}
+
+// Each byte travels as a value of its own, as every array element does.
+void TWireWriter::Bytes(const AnsiString& bytes) {
+  size_t at = data_.size();
+  data_.resize(at + bytes.size() * 3);
+  char* out = data_.data() + at;
+  const uint16_t type = varByte;
+  for (char byte : bytes) {
+    std::memcpy(out, &type, 2);
+    out[2] = byte;
+    out += 3;
   }
 }
 
@@ -203,6 +218,7 @@ Variant TWireReader::Value(int depth) {
     // no elements has none, whatever the other dimension says.
     uint64_t elements = static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]);
     if (elements * 2 > left_) throw EWireError("The array is larger than its message");
+    if (element == varByte && dims == 1 && low[0] == 0) return ByteArray(count[0], depth);
     Charge(elements * sizeof(Variant));
     Variant array = dims == 1
                         ? Variant::CreateArray({{low[0], high[0]}}, static_cast<TVarType>(element))
@@ -270,9 +286,10 @@ Variant TWireReader::Value(int depth) {
       uint32_t count = U32();
       if (count > left_ / 2) throw EWireError("The message ends too early");
       Charge(static_cast<uint64_t>(count) * 2);
-      WideString text(count, u'\0');
-      Raw(text.data(), static_cast<size_t>(count) * 2);
-      return Variant(std::move(text));
+      char16_t* units = nullptr;
+      Variant text = Variant::WideOfSize(count, units);
+      Raw(units, static_cast<size_t>(count) * 2);
+      return text;
     }
     case varString: {
       int codePage = U16();
@@ -286,6 +303,27 @@ Variant TWireReader::Value(int depth) {
     default:
       throw EWireError("Unknown value type");
   }
+}
+
+// A byte array stays packed; an element sent as another type is converted as
+// a store into the array would convert it.
+Variant TWireReader::ByteArray(int32_t count, int depth) {
+  Charge(static_cast<uint64_t>(count));
+  AnsiString bytes(static_cast<size_t>(count), '\0');
+  for (int32_t i = 0; i < count; ++i) {
+    if (left_ >= 3 && static_cast<uint8_t>(data_[0]) == varByte && data_[1] == 0) {
+      bytes[static_cast<size_t>(i)] = data_[2];
+      data_ += 3;
+      left_ -= 3;
+      continue;
+    }
+    try {
+      bytes[static_cast<size_t>(i)] = static_cast<char>(Value(depth + 1).AsType(varByte).AsInteger());
+    } catch (const EVariantError& error) {
+      throw EWireError("An array element does not fit its array: " + error.Message);
+    }
+  }
+  return Variant::FromBytes(std::move(bytes));
 }
 
 AnsiString FrameHeader(TFrameKind kind, size_t payloadSize) {

@@ -47,7 +47,8 @@
 // Objects (Dispatch) do not travel: encoding one raises EWireError.
 // Decoding refuses nesting deeper than 32 and counts the remaining bytes
 // cannot hold, before it makes room for them; a reader may also bound the
-// memory its values take.
+// memory its values take. A byte array [0..n-1] decodes packed
+// (Variant::FromBytes).
 #include <array>
 #include <cstdint>
 
@@ -81,6 +82,8 @@ class TWireWriter {
   void Raw(const void* bytes, size_t size) { data_.append(static_cast<const char*>(bytes), size); }
   void Text(const AnsiString& utf8);
   void Value(const Variant& value);
+  // The elements of a byte array.
+  void Bytes(const AnsiString& bytes);
 
   const AnsiString& Data() const { return data_; }
   AnsiString Take() { return std::move(data_); }
@@ -110,6 +113,7 @@ class TWireReader {
   const char* Take(size_t size);
   void Charge(uint64_t bytes);
   Variant Value(int depth);
+  Variant ByteArray(int32_t count, int depth);
 
   const char* data_;
   size_t left_;

@@ -61,8 +61,10 @@ void TZRSQLBuilder::SetBaseSQL(const AnsiString& selectPart, const AnsiString& f
 }
 
 void TZRSQLBuilder::AddSuiteRelations() {
+  // A report may join its tables in the extra part; the builder's joins follow the FROM part.
+  const AnsiString tables = from_ + " " + extra_;
   for (const TRelationDef& def : SuiteRelations()) {
-    const AnsiString fromAlias = TableAliasIn(from_, def.FromTable);
+    const AnsiString fromAlias = TableAliasIn(tables, def.FromTable);
     if (fromAlias.empty()) continue;
     const AnsiString alias = "RT" + IntToStr(RelationTables.Count());
     const std::vector<AnsiString> keys = ColumnNames(def.KeyColumns);
@@ -70,9 +72,13 @@ void TZRSQLBuilder::AddSuiteRelations() {
     AnsiString condition;
     for (size_t i = 0; i < keys.size() && i < columns.size(); ++i)
       condition += (i == 0 ? "" : " AND ") + alias + "." + keys[i] + " = " + fromAlias + "." + columns[i];
-    const AnsiString sourceAlias = JoinedAliasIn(from_, def, fromAlias);
-    // A table the base joins otherwise would make the base's unqualified columns ambiguous.
-    if (sourceAlias.empty() && !TableAliasIn(from_, def.Table).empty()) continue;
+    const AnsiString sourceAlias = JoinedAliasIn(tables, def, fromAlias);
+    if (sourceAlias.empty()) {
+      // A table the base joins otherwise would make the base's unqualified columns ambiguous.
+      if (!TableAliasIn(tables, def.Table).empty()) continue;
+      // A join after the FROM part cannot start from a table the extra part joins later.
+      if (TableAliasIn(from_, def.FromTable).empty()) continue;
+    }
     TRelationTable& table = RelationTables.Add(AnsiString("$$") + def.Table, alias, def.Caption, condition);
     table.SourceAlias = sourceAlias;
     for (const TRelationFieldDef& fieldDef : def.Fields) {

@@ -94,6 +94,8 @@ class TZRSQLBuilder : public TComponent {
 
   AnsiString BaseSelect() const { return select_; }
   AnsiString BaseJoin() const { return from_; }
+  // What the report puts between its FROM part and its condition (its own joins, for one).
+  AnsiString BaseExtra() const { return extra_; }
   AnsiString GetSQLGroup() const { return group_; }
   AnsiString GetSQLOrder() const { return order_; }
   AnsiString GetExtendedSelect() const;

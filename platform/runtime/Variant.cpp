@@ -1,9 +1,12 @@
 #include "platform/runtime/Variant.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/runtime/CodePage.h"
@@ -142,6 +145,19 @@ struct Variant::Heap {
   int Low[2] = {0, 0};
   int Count[2] = {0, 1};
   std::vector<Variant> Items;
+  // A one-dimensional byte array's bytes while Packed; Items is then empty.
+  AnsiString Bytes;
+  bool Packed = false;
+
+  // Elements reached by reference need Variants of their own.
+  void Unpack() {
+    if (!Packed) return;
+    Items.reserve(Bytes.size());
+    for (char byte : Bytes) Items.push_back(Variant(static_cast<uint8_t>(byte)));
+    Bytes = AnsiString();
+    Packed = false;
+    Pin();
+  }
 
   void Pin() {
     if (ElementType == varVariant) return;
@@ -165,6 +181,7 @@ struct Variant::Heap {
     int64_t offset1 = static_cast<int64_t>(index1) - Low[0];
     int64_t offset2 = static_cast<int64_t>(index2) - Low[1];
     if (offset1 < 0 || offset1 >= Count[0] || offset2 < 0 || offset2 >= Count[1]) throw EVariantBadIndexError(BadIndex);
+    Unpack();
     return Items[offset1 * Count[1] + offset2];
   }
 
@@ -190,7 +207,31 @@ struct Variant::Heap {
   }
 
   static const AnsiString& Ansi(const Variant& value) { return *static_cast<AnsiString*>(value.payload_.Pointer); }
-  static const WideString& Wide(const Variant& value) { return *static_cast<WideString*>(value.payload_.Pointer); }
+  // Wide text: its length, then its code units and a terminating zero, in one allocation.
+  struct WideBlock {
+    size_t Size;
+    char16_t* Units() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* Units() const { return reinterpret_cast<const char16_t*>(this + 1); }
+  };
+
+  static WideBlock* NewWide(size_t size) {
+    void* memory = std::malloc(sizeof(WideBlock) + (size + 1) * sizeof(char16_t));
+    if (!memory) throw std::bad_alloc();
+    auto* block = new (memory) WideBlock{size};
+    block->Units()[size] = u'\0';
+    return block;
+  }
+
+  static WideBlock* NewWide(std::u16string_view text) {
+    WideBlock* block = NewWide(text.size());
+    std::memcpy(block->Units(), text.data(), text.size() * sizeof(char16_t));
+    return block;
+  }
+
+  static std::u16string_view Wide(const Variant& value) {
+    const auto* block = static_cast<const WideBlock*>(value.payload_.Pointer);
+    return std::u16string_view(block->Units(), block->Size);
+  }
 
   [[noreturn]] static void CastError(const Variant& value, uint16_t target) {
     throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeName(value.VarType()) + ") into type (" +
@@ -198,7 +239,7 @@ struct Variant::Heap {
   }
 
   static AnsiString NarrowText(const Variant& value) {
-    return value.type_ == varOleStr ? WideToAnsi(Wide(value)) : Ansi(value);
+    return value.type_ == varOleStr ? WideToAnsi(WideString(Wide(value))) : Ansi(value);
   }
 
   static bool IsText(const Variant& value) { return value.type_ == varString || value.type_ == varOleStr; }
@@ -399,10 +440,12 @@ Variant::Variant(double value) : type_(varDouble) { payload_.Double = value; }
 Variant::Variant(Currency value) : type_(varCurrency) { payload_.Int64 = value.Scaled; }
 Variant::Variant(const char* value) : type_(varString) { payload_.Pointer = new AnsiString(value ? value : ""); }
 Variant::Variant(const AnsiString& value) : type_(varString) { payload_.Pointer = new AnsiString(value); }
-Variant::Variant(const char16_t* value) : type_(varOleStr) { payload_.Pointer = new WideString(value ? value : u""); }
-Variant::Variant(const WideString& value) : type_(varOleStr) { payload_.Pointer = new WideString(value); }
+Variant::Variant(const char16_t* value) : type_(varOleStr) {
+  payload_.Pointer = Heap::NewWide(value ? std::u16string_view(value) : std::u16string_view());
+}
+Variant::Variant(const WideString& value) : type_(varOleStr) { payload_.Pointer = Heap::NewWide(value); }
 Variant::Variant(AnsiString&& value) : type_(varString) { payload_.Pointer = new AnsiString(std::move(value)); }
-Variant::Variant(WideString&& value) : type_(varOleStr) { payload_.Pointer = new WideString(std::move(value)); }
+Variant::Variant(WideString&& value) : type_(varOleStr) { payload_.Pointer = Heap::NewWide(value); }
 
 Variant::Variant(IDispatch* value) : type_(varDispatch) {
   payload_.Pointer = value;
@@ -455,12 +498,33 @@ Variant Variant::CreateArray(std::initializer_list<std::pair<int, int>> bounds, 
     heap->Count[dim] = static_cast<int>(count);
     ++dim;
   }
-  heap->Items.assign(static_cast<size_t>(heap->Count[0]) * heap->Count[1], Heap::ZeroOf(elementType));
-  heap->Pin();
+  if (elementType == varByte && heap->Dims == 1) {
+    heap->Bytes.assign(static_cast<size_t>(heap->Count[0]), '\0');
+    heap->Packed = true;
+  } else {
+    heap->Items.assign(static_cast<size_t>(heap->Count[0]) * heap->Count[1], Heap::ZeroOf(elementType));
+    heap->Pin();
+  }
   Variant result;
   result.type_ = varArray | elementType;
   result.payload_.Pointer = heap.release();
   return result;
+}
+
+Variant Variant::FromBytes(AnsiString bytes) {
+  if (bytes.size() > INT32_MAX) throw EVariantInvalidOpError(InvalidOp);
+  Variant result = CreateArray({{0, -1}}, varByte);
+  Heap& heap = Heap::ArrayOf(result);
+  heap.Count[0] = static_cast<int>(bytes.size());
+  heap.Bytes = std::move(bytes);
+  return result;
+}
+
+const AnsiString* Variant::PackedBytes() const {
+  const Variant& value = Deref();
+  if (value.type_ != (varArray | varByte)) return nullptr;
+  const Heap& heap = Heap::ArrayOf(value);
+  return heap.Packed ? &heap.Bytes : nullptr;
 }
 
 bool Variant::IsEmpty() const { return Deref().type_ == varEmpty; }
@@ -479,7 +543,7 @@ AnsiString Variant::AsString() const { return Heap::ToText(*this, varString); }
 
 WideString Variant::AsWideString() const {
   const Variant& value = Deref();
-  if (value.type_ == varOleStr) return Heap::Wide(value);
+  if (value.type_ == varOleStr) return WideString(Heap::Wide(value));
   return AnsiToWide(Heap::ToText(value, varOleStr));
 }
 
@@ -494,9 +558,19 @@ int32_t Variant::ErrorCode() const {
   return static_cast<int32_t>(value.payload_.Int64);
 }
 
-const WideString* Variant::WideText() const {
+std::optional<std::u16string_view> Variant::WideText() const {
   const Variant& value = Deref();
-  return value.type_ == varOleStr ? static_cast<const WideString*>(value.payload_.Pointer) : nullptr;
+  if (value.type_ != varOleStr) return std::nullopt;
+  return Heap::Wide(value);
+}
+
+Variant Variant::WideOfSize(size_t size, char16_t*& units) {
+  Variant result;
+  Heap::WideBlock* block = Heap::NewWide(size);
+  result.type_ = varOleStr;
+  result.payload_.Pointer = block;
+  units = block->Units();
+  return result;
 }
 
 int32_t Variant::AsInteger() const { return static_cast<int32_t>(Heap::ToInt64(*this, varInteger)); }
@@ -576,6 +650,11 @@ void Variant::Redim(int highBound) {
   Heap& heap = Heap::ArrayOf(*this);
   int64_t count = static_cast<int64_t>(highBound) - heap.Low[0] + 1;
   if (heap.Dims != 1 || count < 0) throw EVariantInvalidOpError(InvalidOp);
+  if (heap.Packed) {
+    heap.Bytes.resize(static_cast<size_t>(count), '\0');
+    heap.Count[0] = static_cast<int>(count);
+    return;
+  }
   heap.Items.resize(static_cast<size_t>(count), Heap::ZeroOf(heap.ElementType));
   heap.Count[0] = static_cast<int>(count);
   heap.Pin();
@@ -608,7 +687,7 @@ void Variant::Clear() noexcept {
   else if (type == varString)
     delete static_cast<AnsiString*>(pointer);
   else if (type == varOleStr)
-    delete static_cast<WideString*>(pointer);
+    std::free(pointer);
   else if (type == varDispatch && pointer)
     static_cast<IDispatch*>(pointer)->Release();
 }
@@ -619,7 +698,7 @@ void Variant::CopyFrom(const Variant& other) {
   else if (other.type_ == varString)
     payload_.Pointer = new AnsiString(Heap::Ansi(other));
   else if (other.type_ == varOleStr)
-    payload_.Pointer = new WideString(Heap::Wide(other));
+    payload_.Pointer = Heap::NewWide(Heap::Wide(other));
   else {
     payload_ = other.payload_;
     if (other.type_ == varDispatch && payload_.Pointer) static_cast<IDispatch*>(payload_.Pointer)->AddRef();

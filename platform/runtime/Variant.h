@@ -1,10 +1,15 @@
 #pragma once
 // Variant: the automation value type that crosses every late-bound call and
 // the host's binary interface. It is 16 bytes (a type word and an 8-byte
-// payload); texts, arrays and by-reference targets live behind the payload.
+// payload); texts, arrays and by-reference targets live behind the payload,
+// wide text in one block with its length.
 // Copies have value semantics: copying an array copies its elements.
+// A one-dimensional byte array keeps its bytes packed until an element is
+// reached by reference (operator[], At), so a blob costs a byte per byte.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Strings.h"
@@ -101,6 +106,11 @@ class Variant {
   static Variant ByRef(Variant& target);
   // An array with one pair of bounds per dimension (one or two dimensions).
   static Variant CreateArray(std::initializer_list<std::pair<int, int>> bounds, TVarType elementType = varVariant);
+  // A byte array [0..size-1] holding bytes (varArray | varByte).
+  static Variant FromBytes(AnsiString bytes);
+  // Wide text of size code units for the caller to write through units,
+  // which stays valid until the Variant changes: text made in place.
+  static Variant WideOfSize(size_t size, char16_t*& units);
 
   TVarType VarType() const { return static_cast<TVarType>(type_); }
   bool IsEmpty() const;  // through references
@@ -128,7 +138,7 @@ class Variant {
   // The text a narrow or wide text value holds, without a copy (through
   // references); null for a value of another type.
   const AnsiString* NarrowText() const;
-  const WideString* WideText() const;
+  std::optional<std::u16string_view> WideText() const;
   // The code of an Error value; another type raises EVariantTypeCastError.
   int32_t ErrorCode() const;
   // A Variant of exactly type (a scalar kind; varVariant gives a plain copy).
@@ -145,6 +155,9 @@ class Variant {
   Variant& At(int index1, int index2);
   const Variant& At(int index1, int index2) const;
   void Redim(int highBound);  // one-dimensional arrays: keeps the low bound and the elements that remain
+  // The bytes of a byte array that holds them packed (through references);
+  // null for any other value, or once its elements were reached one by one.
+  const AnsiString* PackedBytes() const;
 
   // Late-bound calls on a dispatch value. An empty or non-object value
   // raises EVariantInvalidOpError; a missing member raises EOleError.

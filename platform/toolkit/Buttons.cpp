@@ -1,6 +1,8 @@
 #include "platform/toolkit/Buttons.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Graphics.h"
@@ -134,6 +136,50 @@ constexpr TKindInfo KindInfos[] = {
     {"", mrNone},       {"OK", mrOk},       {"Cancel", mrCancel}, {"&Help", mrNone},     {"&Yes", mrYes}, {"&No", mrNo},
     {"&Close", mrNone}, {"Abort", mrAbort}, {"&Retry", mrRetry},  {"&Ignore", mrIgnore}, {"&All", mrAll},
 };
+
+constexpr int KindImageSize = 16;
+
+void PutPixel(TBitmap& bitmap, int x, int y, TColor color) {
+  if (x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height()) return;
+  uint8_t* pixel = bitmap.ScanLine(y) + x * 3;
+  pixel[0] = static_cast<uint8_t>(GetBValue(color));
+  pixel[1] = static_cast<uint8_t>(GetGValue(color));
+  pixel[2] = static_cast<uint8_t>(GetRValue(color));
+}
+
+// The standard images of the kinds the forms use, as a strip [normal,
+// disabled] on olive, the transparent colour: a tick for OK, a cross for
+// Cancel. The disabled image is the shape in the button shadow colour with
+// a highlight one pixel down and right.
+bool MakeKindGlyph(TBitBtnKind kind, TBitmap& glyph) {
+  std::vector<std::pair<int, int>> shape;
+  TColor color = clNone;
+  if (kind == bkOK) {
+    color = clGreen;
+    for (int i = 0; i < 4; ++i) shape.emplace_back(3 + i, 7 + i);
+    for (int i = 0; i < 7; ++i) shape.emplace_back(7 + i, 9 - i);
+  } else if (kind == bkCancel) {
+    color = clMaroon;
+    for (int i = 0; i < 9; ++i) {
+      shape.emplace_back(3 + i, 3 + i);
+      shape.emplace_back(11 - i, 3 + i);
+    }
+  } else {
+    return false;
+  }
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(2 * KindImageSize, KindImageSize);
+  for (int y = 0; y < KindImageSize; ++y)
+    for (int x = 0; x < 2 * KindImageSize; ++x) PutPixel(glyph, x, y, clOlive);
+  for (const auto& [x, y] : shape)
+    for (int thick = 0; thick < 2; ++thick) {
+      PutPixel(glyph, x, y + thick, color);
+      PutPixel(glyph, KindImageSize + x + 1, y + thick + 1, ColorToRGB(clBtnHighlight));
+    }
+  for (const auto& [x, y] : shape)
+    for (int thick = 0; thick < 2; ++thick) PutPixel(glyph, KindImageSize + x, y + thick, ColorToRGB(clBtnShadow));
+  return true;
+}
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(New<TBitmap>()) {}
@@ -155,6 +201,7 @@ void TBitBtn::SetKind(TBitBtnKind value) {
   ModalResult = info.Result;
   Cancel = value == bkCancel;
   Default = value == bkOK || value == bkYes;
+  if (MakeKindGlyph(value, *glyph_)) numGlyphs_ = 2;
 }
 
 void TBitBtn::Click() {

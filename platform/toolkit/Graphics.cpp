@@ -10,6 +10,7 @@
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
+#include "platform/toolkit/FormResourceFilers.h"
 #include "platform/toolkit/ImageFiles.h"
 #include "platform/toolkit/Publish.h"
 
@@ -1100,5 +1101,23 @@ void RegisterGraphicsClasses() {
       .OfType("TColor")
       .Property("TransparentMode", &TBitmap::TransparentMode, tmAuto)
       .Property("Width", &TBitmap::Width, &TBitmap::SetWidth);
+  // A bitmap in a form resource (a button's glyph) is kept as the bytes of its .bmp file.
+  RegisterDefinedProperty(
+      TBitmap::StaticClass(), "Data",
+      TDefinedProperty{[](TObject* instance, const TFormValue& value) {
+                         if (value.Kind != TFormValueKind::Binary)
+                           throw EPropertyConvertError("The bytes of a bitmap expected");
+                         static_cast<TBitmap*>(instance)->LoadFromBytes(value.Bytes);
+                       },
+                       [](TObject* instance, TObject* ancestor) -> std::optional<TFormValue> {
+                         auto* bitmap = static_cast<TBitmap*>(instance);
+                         if (ancestor ? static_cast<TBitmap*>(ancestor)->SaveToBytes() == bitmap->SaveToBytes()
+                                      : bitmap->Empty())
+                           return std::nullopt;
+                         TFormValue value;
+                         value.Kind = TFormValueKind::Binary;
+                         value.Bytes = bitmap->SaveToBytes();
+                         return value;
+                       }});
   Publish<TPicture>();
 }

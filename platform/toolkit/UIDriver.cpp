@@ -2,6 +2,8 @@
 
 #include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/StdCtrls.h"
+#include "platform/toolkit/TypInfo.h"
 
 namespace {
 TDefaultUIDriver defaultDriver;
@@ -38,6 +40,30 @@ bool ButtonByName(const AnsiString& name, TMsgDlgBtn& button) {
 
 TMsgDlgButtons OfferedButtons(const TDialogRequest& request) {
   return request.Buttons.Empty() ? TMsgDlgButtons{mbOK} : request.Buttons;
+}
+
+// The answer starts with verb (in any case); rest is what follows it.
+bool HasVerb(const AnsiString& answer, const AnsiString& verb, AnsiString& rest) {
+  if (!SameText(answer.substr(0, verb.size()), verb)) return false;
+  rest = answer.substr(verb.size());
+  return true;
+}
+
+// The form's control a scripted answer names, which a user could reach.
+TControl& UsableControl(TForm& form, const AnsiString& name) {
+  TControl* control = As<TControl>(form.FindComponent(name));
+  if (!control) throw EInvalidOperation("Form " + form.Name() + " has no control named " + name);
+  if (!control->Visible() || !control->Enabled())
+    throw EInvalidOperation("Control " + name + " cannot be clicked: it is hidden or disabled");
+  return *control;
+}
+
+void ClickScripted(TControl& control) {
+  try {
+    control.Click();
+  } catch (...) {
+    Application->HandleException(&control);
+  }
 }
 }  // namespace
 
@@ -86,18 +112,19 @@ void TScriptedUIDriver::RunModal(TForm& form) {
   AnsiString answer;
   if (!Next(answer) || SameText(answer, "default")) return TDefaultUIDriver::RunModal(form);
   if (SameText(answer, "close")) return form.Close();
-  const AnsiString click = "click:";
-  if (SameText(answer.substr(0, click.size()), click)) {
-    AnsiString name = Trim(answer.substr(click.size()));
-    TControl* control = As<TControl>(form.FindComponent(name));
-    if (!control) throw EInvalidOperation("Form " + form.Name() + " has no control named " + name);
-    if (!control->Visible() || !control->Enabled())
-      throw EInvalidOperation("Control " + name + " cannot be clicked: it is hidden or disabled");
-    try {
-      control->Click();
-    } catch (...) {
-      Application->HandleException(control);
-    }
+  AnsiString rest;
+  if (HasVerb(answer, "click:", rest)) return ClickScripted(UsableControl(form, Trim(rest)));
+  if (HasVerb(answer, "type:", rest)) {
+    const size_t equals = rest.find('=');
+    if (equals == AnsiString::npos) throw EInvalidOperation("Unknown scripted answer: " + answer);
+    TControl& control = UsableControl(form, Trim(rest.substr(0, equals)));
+    if (!GetPropInfo(&control, "Text")) throw EInvalidOperation("Control " + control.Name() + " takes no text");
+    SetPropValue(&control, "Text", Variant(rest.substr(equals + 1)));
+    // Enter then presses the form's default button.
+    for (int i = 0; i < form.ComponentCount(); ++i)
+      if (auto* button = As<TButton>(form.Components(i));
+          button && button->Default && button->Visible() && button->Enabled())
+        return ClickScripted(*button);
     return;
   }
   TMsgDlgBtn button;

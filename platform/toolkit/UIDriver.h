@@ -56,9 +56,11 @@ class TDefaultUIDriver : public TUIDriver {
 // Answers from a script, in order, and as the default driver once the script
 // is used up. An answer is a button name (Yes, No, OK, Cancel, Abort, Retry,
 // Ignore, All, NoToAll, YesToAll), pressed in a dialog or taken as a modal
-// form's result; "click:Name" clicks the form's control Name; "close"
-// closes the form; "default" does what the default driver does. A script
-// that does not fit the step raises EInvalidOperation.
+// form's result; "click:Name" clicks the form's control Name;
+// "type:Name=Text" types Text into the form's control Name and presses Enter
+// (the form's default button); "close" closes the form; "default" does what
+// the default driver does. A script that does not fit the step raises
+// EInvalidOperation.
 class TScriptedUIDriver : public TDefaultUIDriver {
  public:
   // Answers separated by commas, as the shell's command line gives them.

@@ -13,7 +13,9 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/StringList.h"
 #include "platform/toolkit/Graphics.h"
+#if KROP_EDITION != 7
 #include "reports/krop19/KROP19frbarcod.h"
+#endif
 #include "reports/krop19/Krop19OptF.h"
 #include "reports/krop19/Krop19SQL.h"
 
@@ -37,7 +39,7 @@ AnsiString WorkOrderCondition(TClientDataSet* data) {
          " AND TA002 = " + QuotedSQLText(WorkOrderField(data, "TA002"));
 }
 
-void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]) {
+void PrintWorkOrderHeader(TfrmZRFormat* layout, TControl* const (&packaging)[4]) {
   TClientDataSet* data = layout->ClientDataSet1;
   const AnsiString condition = WorkOrderCondition(data);
   const bool firstPage = layout->VoucherPage == 1;
@@ -48,34 +50,20 @@ void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const
     for (TControl* control : packaging)
       if (control) control->SetEnabled(false);
   AddSendReceiver(layout, "$$MOCTA", firstPage ? condition : AnsiString());
-  if constexpr (Edition7) {
-    HideEdition7Absentees(layout);
-    return;
-  }
+}
+
+#if KROP_EDITION != 7
+void PrintWorkOrderBarcode(TfrmZRFormat* layout, TQRImage* image) {
+  TClientDataSet* data = layout->ClientDataSet1;
   const AnsiString type = WorkOrderField(data, "TA001");
   const AnsiString number = WorkOrderField(data, "TA002");
   // The picture of an order's first page serves its other pages too. An
   // order without type or number shows no barcode, never the one before.
-  if (!image || !firstPage) return;
+  if (!image || layout->VoucherPage != 1) return;
   image->Picture()->Clear();
   if (!type.empty() && !number.empty()) DrawBarcodeImage(type + "-" + number, image, true, bcCode128B);
 }
-
-void HideEdition7Absentees(TfrmZRBaseFmt* layout) {
-  // The barcode and the fields of the newer columns, which the edition-7
-  // statement does not select.
-  static const char* const absent[] = {"TB027",  "TB030",    "TB031", "TBC03", "TA064C",
-                                       "ME002C", "CMSMQ002", "TAC01", "TA083", "CMSNO002"};
-  for (int i = 0; i < layout->ComponentCount(); ++i) {
-    TComponent* component = layout->Components(i);
-    if (component->Name() == "imgMOCTA001T") static_cast<TControl*>(component)->SetEnabled(false);
-    auto* text = dynamic_cast<TQRDBText*>(component);
-    if (!text) continue;
-    if (text->DataField == "TQ003") text->SetEnabled(false);
-    for (const char* column : absent)
-      if (text->DataField == column) text->SetEnabled(false);
-  }
-}
+#endif
 
 void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand) {
   if (!WorkOrderField(layout->ClientDataSet1, "TB001").empty()) return;
@@ -190,19 +178,19 @@ void PrintOutsourcedAmountWords(TfrmZRBaseFmt* layout, TDataSet* data, const TQR
     value.clear();
     return;
   }
-  if constexpr (Edition7) {
-    // Edition 7 words the statement's amount on the voucher's last page only.
-    auto* voucher = dynamic_cast<TfrmZRFormat*>(layout);
-    if (voucher && !voucher->TotalEveryPage && voucher->VoucherPage != voucher->VoucherPages) {
-      value = "***********.**";
-      return;
-    }
-    if (auto* form = dynamic_cast<TfrmKrop19*>(layout->Owner()))
-      form->AmountToChinese(WorkOrderField(data, "TOTALC"), value);
+#if KROP_EDITION == 7
+  // Edition 7 words the statement's amount on the voucher's last page only.
+  auto* voucher = dynamic_cast<TfrmZRFormat*>(layout);
+  if (voucher && !voucher->TotalEveryPage && voucher->VoucherPage != voucher->VoucherPages) {
+    value = "***********.**";
     return;
   }
+  if (auto* form = dynamic_cast<TfrmKrop19*>(layout->Owner()))
+    form->AmountToChinese(WorkOrderField(data, "TOTALC"), value);
+#else
   double amount = 0;
   const AnsiString figure =
       OutsourcedOrderAmount(layout, data, amount) ? GeneralText(amount) : WorkOrderField(data, "TOTALC");
   layout->AmountToChinese(figure, value);
+#endif
 }

@@ -4,6 +4,7 @@
 // an order without material lines, and the date formats of their fields.
 #include <cstdint>
 
+#include "frame/Edition.h"
 #include "reportframework/ZRFormatF.h"
 
 // The maker's document server, which hands out the pictures of shipping
@@ -25,12 +26,13 @@ int32_t OpenWorkOrderData(TClientDataSet* data, const Variant& sql);
 // The condition selecting the work order of the current record in MOCTA.
 AnsiString WorkOrderCondition(TClientDataSet* data);
 // The work-order layouts' group header after the voucher layout's: the print
-// count on the order's first page, the packaging fields by sys024, the
-// send-out receiver and the barcode into image (edition 7: no barcode).
-void PrintWorkOrderHeader(TfrmZRFormat* layout, TQRImage* image, TControl* const (&packaging)[4]);
-// Edition 7 prints no barcode, no fields of the newer columns and no
-// configuration description (HideEdition7Absentees).
-void HideEdition7Absentees(TfrmZRBaseFmt* layout);
+// count on the order's first page, the packaging fields by sys024 and the
+// send-out receiver.
+void PrintWorkOrderHeader(TfrmZRFormat* layout, TControl* const (&packaging)[4]);
+#if KROP_EDITION != 7
+// The barcode of the order's type and number into image, on its first page.
+void PrintWorkOrderBarcode(TfrmZRFormat* layout, TQRImage* image);
+#endif
 // A detail row without a material line does not print; its room goes to the footer.
 void SkipEmptyMaterialRow(TfrmZRFormat* layout, bool& printBand);
 

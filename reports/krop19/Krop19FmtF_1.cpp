@@ -18,7 +18,10 @@ int32_t TfrmKrop19Fmt_1::OpenReportData(const Variant& sql) { return OpenWorkOrd
 
 void TfrmKrop19Fmt_1::QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand) {
   TfrmZRFormat::QRGroupBeforePrint(sender, printBand);
-  PrintWorkOrderHeader(this, imgMOCTA001T, {lblTA045, txtTA045, lblTA048, txtTA048});
+  PrintWorkOrderHeader(this, {lblTA045, txtTA045, lblTA048, txtTA048});
+#if KROP_EDITION != 7
+  PrintWorkOrderBarcode(this, imgMOCTA001T);
+#endif
 }
 
 void TfrmKrop19Fmt_1::QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand) {
@@ -51,14 +54,14 @@ void TfrmKrop19Fmt_1::txtTA040Print(TObject*, AnsiString& value) {
 
 void TfrmKrop19Fmt_1::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) {
-  // Edition 7 prints the planned issue date as the column holds it.
-  if constexpr (!Edition7) PrintWorkOrderDate(this, value);
-}
+#if KROP_EDITION != 7
+// Edition 7 has no handler here: the planned issue date prints as the column holds it.
+void TfrmKrop19Fmt_1::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+#endif
 
 void RegisterKrop19FmtF_1Classes() {
-  Publish<TfrmKrop19Fmt_1>()
-      .Field("lblDate1", &TfrmKrop19Fmt_1::lblDate1)
+  TPublisher<TfrmKrop19Fmt_1> published = Publish<TfrmKrop19Fmt_1>();
+  published.Field("lblDate1", &TfrmKrop19Fmt_1::lblDate1)
       .Field("lblDate2", &TfrmKrop19Fmt_1::lblDate2)
       .Field("lblDate3", &TfrmKrop19Fmt_1::lblDate3)
       .Field("lblDate4", &TfrmKrop19Fmt_1::lblDate4)
@@ -66,7 +69,6 @@ void RegisterKrop19FmtF_1Classes() {
       .Field("txtTA045", &TfrmKrop19Fmt_1::txtTA045)
       .Field("lblTA048", &TfrmKrop19Fmt_1::lblTA048)
       .Field("txtTA048", &TfrmKrop19Fmt_1::txtTA048)
-      .Field("imgMOCTA001T", &TfrmKrop19Fmt_1::imgMOCTA001T)
       .Method<&TfrmKrop19Fmt_1::QRGroupBeforePrint>("QRGroupBeforePrint")
       .Method<&TfrmKrop19Fmt_1::QRDetailBandBeforePrint>("QRDetailBandBeforePrint")
       .Method<&TfrmKrop19Fmt_1::txtTA003Print>("txtTA003Print")
@@ -78,6 +80,10 @@ void RegisterKrop19FmtF_1Classes() {
       .Method<&TfrmKrop19Fmt_1::lblDate3Print>("lblDate3Print")
       .Method<&TfrmKrop19Fmt_1::lblDate4Print>("lblDate4Print")
       .Method<&TfrmKrop19Fmt_1::txtTA040Print>("txtTA040Print")
-      .Method<&TfrmKrop19Fmt_1::txtTA072Print>("txtTA072Print")
+      .Method<&TfrmKrop19Fmt_1::txtTA072Print>("txtTA072Print");
+#if KROP_EDITION != 7
+  // Edition 7 has neither the barcode nor a print handler of the planned issue date.
+  published.Field("imgMOCTA001T", &TfrmKrop19Fmt_1::imgMOCTA001T)
       .Method<&TfrmKrop19Fmt_1::txtTB015Print>("txtTB015Print");
+#endif
 }

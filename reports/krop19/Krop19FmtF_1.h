@@ -28,7 +28,9 @@ class TfrmKrop19Fmt_1 : public TfrmZRFormat {
   void lblDate4Print(TObject* sender, AnsiString& value);
   void txtTA040Print(TObject* sender, AnsiString& value);
   void txtTA072Print(TObject* sender, AnsiString& value);
+#if KROP_EDITION != 7
   void txtTB015Print(TObject* sender, AnsiString& value);
+#endif
 
   TQRLabel* lblDate1 = nullptr;
   TQRLabel* lblDate2 = nullptr;
@@ -38,7 +40,10 @@ class TfrmKrop19Fmt_1 : public TfrmZRFormat {
   TQRDBText* txtTA045 = nullptr;
   TQRLabel* lblTA048 = nullptr;
   TQRDBText* txtTA048 = nullptr;
+#if KROP_EDITION != 7
+  // Edition 7 prints no barcode.
   TQRImage* imgMOCTA001T = nullptr;
+#endif
 };
 
 void RegisterKrop19FmtF_1Classes();

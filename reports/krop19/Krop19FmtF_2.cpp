@@ -17,7 +17,10 @@ int32_t TfrmKrop19Fmt_2::OpenReportData(const Variant& sql) { return OpenWorkOrd
 
 void TfrmKrop19Fmt_2::QRGroupBeforePrint(TQRCustomBand* sender, bool& printBand) {
   TfrmZRFormat::QRGroupBeforePrint(sender, printBand);
-  PrintWorkOrderHeader(this, imgMOCTA001T, {lblTA045, txtTA045, lblTA048, txtTA048});
+  PrintWorkOrderHeader(this, {lblTA045, txtTA045, lblTA048, txtTA048});
+#if KROP_EDITION != 7
+  PrintWorkOrderBarcode(this, imgMOCTA001T);
+#endif
 }
 
 void TfrmKrop19Fmt_2::QRDetailBandBeforePrint(TQRCustomBand* sender, bool& printBand) {
@@ -47,10 +50,10 @@ void TfrmKrop19Fmt_2::txtTA040Print(TObject*, AnsiString& value) { PrintWorkOrde
 
 void TfrmKrop19Fmt_2::txtTA072Print(TObject* sender, AnsiString& value) { OnPercentPrint(sender, value); }
 
-void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) {
-  // Edition 7 prints the planned issue date as the column holds it.
-  if constexpr (!Edition7) PrintWorkOrderDate(this, value);
-}
+#if KROP_EDITION != 7
+// Edition 7 has no handler here: the planned issue date prints as the column holds it.
+void TfrmKrop19Fmt_2::txtTB015Print(TObject*, AnsiString& value) { PrintWorkOrderDate(this, value); }
+#endif
 
 void TfrmKrop19Fmt_2::txtTOTALCPrint(TObject*, AnsiString& value) {
   PrintOutsourcedAmount(this, ClientDataSet1, txtTOTALC, value);
@@ -61,8 +64,8 @@ void TfrmKrop19Fmt_2::txtTOTALCDPrint(TObject*, AnsiString& value) {
 }
 
 void RegisterKrop19FmtF_2Classes() {
-  Publish<TfrmKrop19Fmt_2>()
-      .Field("lblDate1", &TfrmKrop19Fmt_2::lblDate1)
+  TPublisher<TfrmKrop19Fmt_2> published = Publish<TfrmKrop19Fmt_2>();
+  published.Field("lblDate1", &TfrmKrop19Fmt_2::lblDate1)
       .Field("lblDate2", &TfrmKrop19Fmt_2::lblDate2)
       .Field("lblDate3", &TfrmKrop19Fmt_2::lblDate3)
       .Field("lblDate4", &TfrmKrop19Fmt_2::lblDate4)
@@ -70,7 +73,6 @@ void RegisterKrop19FmtF_2Classes() {
       .Field("txtTA045", &TfrmKrop19Fmt_2::txtTA045)
       .Field("lblTA048", &TfrmKrop19Fmt_2::lblTA048)
       .Field("txtTA048", &TfrmKrop19Fmt_2::txtTA048)
-      .Field("imgMOCTA001T", &TfrmKrop19Fmt_2::imgMOCTA001T)
       .Field("txtTOTALC", &TfrmKrop19Fmt_2::txtTOTALC)
       .Field("txtTOTALCD", &TfrmKrop19Fmt_2::txtTOTALCD)
       .Method<&TfrmKrop19Fmt_2::QRGroupBeforePrint>("QRGroupBeforePrint")
@@ -85,7 +87,11 @@ void RegisterKrop19FmtF_2Classes() {
       .Method<&TfrmKrop19Fmt_2::lblDate4Print>("lblDate4Print")
       .Method<&TfrmKrop19Fmt_2::txtTA040Print>("txtTA040Print")
       .Method<&TfrmKrop19Fmt_2::txtTA072Print>("txtTA072Print")
-      .Method<&TfrmKrop19Fmt_2::txtTB015Print>("txtTB015Print")
       .Method<&TfrmKrop19Fmt_2::txtTOTALCPrint>("txtTOTALCPrint")
       .Method<&TfrmKrop19Fmt_2::txtTOTALCDPrint>("txtTOTALCDPrint");
+#if KROP_EDITION != 7
+  // Edition 7 has neither the barcode nor a print handler of the planned issue date.
+  published.Field("imgMOCTA001T", &TfrmKrop19Fmt_2::imgMOCTA001T)
+      .Method<&TfrmKrop19Fmt_2::txtTB015Print>("txtTB015Print");
+#endif
 }

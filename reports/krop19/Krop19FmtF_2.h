@@ -28,7 +28,9 @@ class TfrmKrop19Fmt_2 : public TfrmZRFormat {
   void lblDate4Print(TObject* sender, AnsiString& value);
   void txtTA040Print(TObject* sender, AnsiString& value);
   void txtTA072Print(TObject* sender, AnsiString& value);
+#if KROP_EDITION != 7
   void txtTB015Print(TObject* sender, AnsiString& value);
+#endif
   void txtTOTALCPrint(TObject* sender, AnsiString& value);
   void txtTOTALCDPrint(TObject* sender, AnsiString& value);
 
@@ -40,7 +42,10 @@ class TfrmKrop19Fmt_2 : public TfrmZRFormat {
   TQRDBText* txtTA045 = nullptr;
   TQRLabel* lblTA048 = nullptr;
   TQRDBText* txtTA048 = nullptr;
+#if KROP_EDITION != 7
+  // Edition 7 prints no barcode.
   TQRImage* imgMOCTA001T = nullptr;
+#endif
   TQRDBText* txtTOTALC = nullptr;
   TQRDBText* txtTOTALCD = nullptr;
 };

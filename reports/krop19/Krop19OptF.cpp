@@ -13,7 +13,9 @@
 #include "platform/toolkit/StdCtrls.h"
 #include "reportframework/ZRBaseFmtF.h"
 #include "reports/krop19/Krop19Capitals.h"
+#if KROP_EDITION != 7
 #include "reports/krop19/Krop19DailyLayout.h"
+#endif
 #include "reports/krop19/Krop19SQL.h"
 
 KR_IMPLEMENT_CLASS(TfrmKrop19)
@@ -23,6 +25,7 @@ namespace {
 // The plain and the daily layout of each number.
 constexpr const char* PlainLayouts[] = {"TfrmKrop19Fmt_1", "TfrmKrop19Fmt_2", "TfrmKrop19Fmt_3",
                                         "TfrmKrop19Fmt_4", "TfrmKrop19Fmt_5", "TfrmKrop19Fmt_6"};
+#if KROP_EDITION != 7
 constexpr const char* DailyLayouts[] = {"TfrmKROP19BFmt_1", "TfrmKROP19BFmt_2", "TfrmKROP19BFmt_3",
                                         "TfrmKROP19BFmt_4", "TfrmKROP19BFmt_5", "TfrmKROP19BFmt_6"};
 
@@ -32,6 +35,7 @@ int LayoutNumber(const char* const (&names)[6], const AnsiString& className) {
     if (className == names[i]) return i + 1;
   return 0;
 }
+#endif
 
 AnsiString Element(const Variant& row, int i) {
   if (!row.IsArray() || row.LowBound() + i > row.HighBound()) return {};
@@ -72,15 +76,32 @@ bool TfrmKrop19::ShippingMarksOn() {
   return value == "Y";
 }
 
+#if KROP_EDITION == 7
+// Edition 7 has no daily-production layouts: every run prints a plain one.
+bool TfrmKrop19::DailyPrint() const { return false; }
+#else
+bool TfrmKrop19::DailyPrint() const { return chkMOCTY->Checked(); }
+
 TClass TfrmKrop19::PickFormatClass(bool daily, const AnsiString& dailyClass, const AnsiString& plainClass) const {
-  // Edition 7 has no daily-production layouts: every run prints a plain one.
-  return GetClass(daily && !Edition7 ? dailyClass : plainClass);
+  return GetClass(daily ? dailyClass : plainClass);
 }
+#endif
+
+namespace {
+// The layout class of number 1 to 6, daily or plain.
+TClass LayoutOfNumber([[maybe_unused]] const TfrmKrop19& form, [[maybe_unused]] bool daily, int number) {
+#if KROP_EDITION == 7
+  return GetClass(PlainLayouts[number - 1]);
+#else
+  return form.PickFormatClass(daily, DailyLayouts[number - 1], PlainLayouts[number - 1]);
+#endif
+}
+}  // namespace
 
 void TfrmKrop19::SetupOptions() {
   TfrmZROpt::SetupOptions();
   const bool marks = ShippingMarksOn();
-  SetFormatClass(PickFormatClass(false, "", marks ? "TfrmKrop19Fmt_3" : "TfrmKrop19Fmt_5"));
+  SetFormatClass(GetClass(marks ? "TfrmKrop19Fmt_3" : "TfrmKrop19Fmt_5"));
   chkMT->SetChecked(true);
   if (marks) chkKHMT->SetChecked(true);
   MainTable = "MOCTA";
@@ -253,13 +274,13 @@ void TfrmKrop19::ChooseLayout() {
   const int kind = cboTA030->ItemIndex();
   if (kind != 0 && kind != 1) return;
   const int number = (!chkMT->Checked() ? 1 : chkKHMT->Checked() ? 3 : 5) + kind;
-  SetFormatClass(PickFormatClass(chkMOCTY->Checked(), DailyLayouts[number - 1], PlainLayouts[number - 1]));
+  SetFormatClass(LayoutOfNumber(*this, DailyPrint(), number));
 }
 
 void TfrmKrop19::ChooseLayoutByKind(const AnsiString& kind, bool daily) {
   if (kind != "1" && kind != "2") return;
   const int number = (ShippingMarksOn() ? 3 : 5) + (kind == "2" ? 1 : 0);
-  SetFormatClass(PickFormatClass(daily, DailyLayouts[number - 1], PlainLayouts[number - 1]));
+  SetFormatClass(LayoutOfNumber(*this, daily, number));
 }
 
 void TfrmKrop19::SwitchPanels(TSelectPanel* on, TSelectPanel* off) {
@@ -309,6 +330,7 @@ void TfrmKrop19::chkMTClick(TObject* sender) {
 
 void TfrmKrop19::chkKHMTClick(TObject*) { ChooseLayout(); }
 
+#if KROP_EDITION != 7
 void TfrmKrop19::chkMOCTYClick(TObject*) {
   const AnsiString current = LayoutClass ? LayoutClass->Name : AnsiString();
   if (chkMOCTY->Checked()) {
@@ -318,6 +340,7 @@ void TfrmKrop19::chkMOCTYClick(TObject*) {
   }
   SetUseSQLBuilder(!chkMOCTY->Checked());
 }
+#endif
 
 void TfrmKrop19::btnPreviewClick(TObject* sender) {
   TfrmZROpt::btnPreviewClick(sender);
@@ -346,7 +369,7 @@ bool TfrmKrop19::RunReport(bool preview) {
 bool TfrmKrop19::RunReportByHost(const Variant& keys, bool preview) {
   DocumentKind = Element(keys, 2);
   const AnsiString kind = Element(keys, 3);
-  if (kind == "1" || kind == "2") ChooseLayoutByKind(kind, chkMOCTY->Checked());
+  if (kind == "1" || kind == "2") ChooseLayoutByKind(kind, DailyPrint());
   ForcePriceRight();
   return TfrmZROpt::RunReportByHost(keys, preview);
 }
@@ -356,7 +379,7 @@ void TfrmKrop19::GetReportSQL(int32_t mode, const Variant& params, Variant& sql)
   TKrop19SQLChoices choices;
   choices.SQLKind = SQLKind;
   choices.DetailPrint = chkDetailPrint->Checked();
-  choices.DailyPrint = chkMOCTY->Checked();
+  choices.DailyPrint = DailyPrint();
   choices.KindIndex = cboTA030->ItemIndex();
   choices.StatusIndex = cboTA011->ItemIndex();
   choices.ApprovalIndex = cboTA013->ItemIndex();
@@ -381,6 +404,10 @@ void TfrmKrop19::GetReportSQL(int32_t mode, const Variant& params, Variant& sql)
   }
 }
 
+#if KROP_EDITION == 7
+void TfrmKrop19::SetExtraSQL(const AnsiString& text) { ExtraPart = Trim(text) + " "; }
+#endif
+
 void TfrmKrop19::ApplySQLFilters(Variant& sql) {
   TfrmZROpt::ApplySQLFilters(sql);
   sql = Variant(SelectPart + FromPart + ExtraPart + WherePart + OrderByPart);
@@ -402,7 +429,9 @@ void TfrmKrop19::AfterRestoreValue(TComponent* control, const AnsiString& value)
   TfrmZROpt::AfterRestoreValue(control, value);
   if (!control) return;
   const AnsiString name = control->Name();
-  if (!Edition7 && SameText(name, "chkMOCTY")) chkMOCTYClick(control);
+#if KROP_EDITION != 7
+  if (SameText(name, "chkMOCTY")) chkMOCTYClick(control);
+#endif
   if (SameText(name, "edtTA001")) edtTA001Exit(control);
   if (SameText(name, "cboTA030")) cboTA030Change(control);
   if (SameText(name, "edtTA019")) edtTA019Exit(control);
@@ -413,15 +442,18 @@ void TfrmKrop19::AfterRestoreValue(TComponent* control, const AnsiString& value)
 void TfrmKrop19::SetFormatOptions(TfrmZRBaseFmt* layout) {
   TfrmZROpt::SetFormatOptions(layout);
   if (!layout) return;
+#if KROP_EDITION != 7
   const AnsiString layoutName = LayoutClass ? LayoutClass->Name : AnsiString();
   if (chkMOCTY->Checked() && LayoutNumber(DailyLayouts, layoutName))
     if (auto* daily = dynamic_cast<TKrop19DailyLayout*>(layout)) HandDailyOptions(layout, *daily);
+#endif
   // Every road to a layout, the host's export too, passes here.
   ForcePriceRight();
   if (!chkPriceRight->Checked()) HidePrices(layout);
   LoadCapitalWords();
 }
 
+#if KROP_EDITION != 7
 void TfrmKrop19::HandDailyOptions(TfrmZRBaseFmt* layout, TKrop19DailyLayout& daily) {
   daily.WorkflowDocType = edtTA001->Text();
   daily.WorkflowSignOff = edtSignInID->Text() == "WENDRX";
@@ -443,6 +475,7 @@ void TfrmKrop19::HandDailyOptions(TfrmZRBaseFmt* layout, TKrop19DailyLayout& dai
   daily.SetNoteLines(&notes);
   daily.SetSignInLines(&signIns);
 }
+#endif
 
 void TfrmKrop19::HidePrices(TfrmZRBaseFmt* layout) {
   // Texts bound to the unit price or the amount print empty, designer-added ones too.
@@ -481,8 +514,6 @@ void TfrmKrop19::FormCreate(TObject* sender) {
   TfrmZROpt::FormCreate(sender);
   VersionStamp = "900704";
   NotShown = true;
-  // Edition 7 offers no daily-plan option.
-  if constexpr (Edition7) chkMOCTY->SetVisible(false);
 }
 
 void TfrmKrop19::FormShow(TObject* sender) {
@@ -491,8 +522,8 @@ void TfrmKrop19::FormShow(TObject* sender) {
 }
 
 void RegisterKrop19OptFClasses() {
-  Publish<TfrmKrop19>()
-      .Field("lblTA030", &TfrmKrop19::lblTA030)
+  TPublisher<TfrmKrop19> published = Publish<TfrmKrop19>();
+  published.Field("lblTA030", &TfrmKrop19::lblTA030)
       .Field("cboTA030", &TfrmKrop19::cboTA030)
       .Field("lblTA001", &TfrmKrop19::lblTA001)
       .Field("edtTA001", &TfrmKrop19::edtTA001)
@@ -514,7 +545,6 @@ void RegisterKrop19OptFClasses() {
       .Field("cboTA031", &TfrmKrop19::cboTA031)
       .Field("lblTA013", &TfrmKrop19::lblTA013)
       .Field("cboTA013", &TfrmKrop19::cboTA013)
-      .Field("chkMOCTY", &TfrmKrop19::chkMOCTY)
       .Field("chkPriceRight", &TfrmKrop19::chkPriceRight)
       .Field("chkDetailPrint", &TfrmKrop19::chkDetailPrint)
       .Field("chkMT", &TfrmKrop19::chkMT)
@@ -531,6 +561,8 @@ void RegisterKrop19OptFClasses() {
       .Method<&TfrmKrop19::cboTA030Change>("cboTA030Change")
       .Method<&TfrmKrop19::cboTA030Exit>("cboTA030Exit")
       .Method<&TfrmKrop19::chkMTClick>("chkMTClick")
-      .Method<&TfrmKrop19::chkKHMTClick>("chkKHMTClick")
-      .Method<&TfrmKrop19::chkMOCTYClick>("chkMOCTYClick");
+      .Method<&TfrmKrop19::chkKHMTClick>("chkKHMTClick");
+#if KROP_EDITION != 7
+  published.Field("chkMOCTY", &TfrmKrop19::chkMOCTY).Method<&TfrmKrop19::chkMOCTYClick>("chkMOCTYClick");
+#endif
 }

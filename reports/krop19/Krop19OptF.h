@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "frame/Edition.h"
 #include "reportframework/ZROptF.h"
 
 class TBitCheckBox;
@@ -16,7 +17,9 @@ class TLabel;
 class TMemo;
 class TSelectPanel;
 class TTabSheet;
+#if KROP_EDITION != 7
 class TKrop19DailyLayout;
+#endif
 
 class TfrmKrop19 : public TfrmZROpt {
   KR_CLASS(TfrmKrop19, TfrmZROpt)
@@ -36,10 +39,18 @@ class TfrmKrop19 : public TfrmZROpt {
   void SetFormatOptions(TfrmZRBaseFmt* layout) override;
   void ApplySQLFilters(Variant& sql) override;
   void F2Lookup(uint16_t key, TWinControl* control) override;
+#if KROP_EDITION == 7
+  // The joins of the report's statement: the edition-7 option base keeps no
+  // join part, so the form keeps its own, set by the base's rules.
+  void SetExtraSQL(const AnsiString& text);
+  AnsiString ExtraPart;
+#endif
 
+#if KROP_EDITION != 7
   // The layout class by its name: DailyClass when Daily, else PlainClass;
   // null while that layout is not built into the module.
   TClass PickFormatClass(bool daily, const AnsiString& dailyClass, const AnsiString& plainClass) const;
+#endif
   bool CheckOrderType();
   // The supplier range of the no-kind case, closing the work-centre condition.
   void AppendOrRangeCondition(AnsiString& where, const AnsiString& field, AnsiString& part, const Variant& value);
@@ -59,7 +70,9 @@ class TfrmKrop19 : public TfrmZROpt {
   void cboTA030Exit(TObject* sender);
   void chkMTClick(TObject* sender);
   void chkKHMTClick(TObject* sender);
+#if KROP_EDITION != 7
   void chkMOCTYClick(TObject* sender);
+#endif
 
   TLabel* lblTA030 = nullptr;
   TComboBox* cboTA030 = nullptr;
@@ -83,7 +96,10 @@ class TfrmKrop19 : public TfrmZROpt {
   TComboBox* cboTA031 = nullptr;
   TLabel* lblTA013 = nullptr;
   TComboBox* cboTA013 = nullptr;
+#if KROP_EDITION != 7
+  // Edition 7 has no daily-production layouts and so no daily-plan option.
   TBitCheckBox* chkMOCTY = nullptr;
+#endif
   TBitCheckBox* chkPriceRight = nullptr;
   TBitCheckBox* chkDetailPrint = nullptr;
   TBitCheckBox* chkMT = nullptr;
@@ -97,13 +113,17 @@ class TfrmKrop19 : public TfrmZROpt {
   std::array<AnsiString, 20> CapitalWords;
 
  private:
+  // Whether the daily-production layouts print (chkMOCTY); never in edition 7.
+  bool DailyPrint() const;
   // The layout of cboTA030, chkMT, chkKHMT and chkMOCTY; no kind keeps the registered one.
   void ChooseLayout();
   // Layout kind "1" in-house or "2" outsourced, by sys036; any other keeps the registered one.
   void ChooseLayoutByKind(const AnsiString& kind, bool daily);
   void RebuildPageEnd(TBitCheckBox* last);
   void SwitchPanels(TSelectPanel* on, TSelectPanel* off);
+#if KROP_EDITION != 7
   void HandDailyOptions(TfrmZRBaseFmt* layout, TKrop19DailyLayout& daily);
+#endif
   void HidePrices(TfrmZRBaseFmt* layout);
   // The capital-numeral words from me99, in the interface's language.
   void LoadCapitalWords();

@@ -1,5 +1,7 @@
 #include "reports/krop19/Krop19Registration.h"
 
+#include "frame/Edition.h"
+#if KROP_EDITION != 7
 #include "reports/krop19/KROP19BFmtF_1.h"
 #include "reports/krop19/KROP19BFmtF_2.h"
 #include "reports/krop19/KROP19BFmtF_3.h"
@@ -8,6 +10,7 @@
 #include "reports/krop19/KROP19BFmtF_6.h"
 #include "reports/krop19/KROP19frbarcod.h"
 #include "reports/krop19/Krop19DailyFmtF.h"
+#endif
 #include "reports/krop19/Krop19FmtF_1.h"
 #include "reports/krop19/Krop19FmtF_2.h"
 #include "reports/krop19/Krop19FmtF_3.h"
@@ -17,7 +20,10 @@
 #include "reports/krop19/Krop19OptF.h"
 
 void RegisterKrop19Classes() {
+#if KROP_EDITION != 7
+  // Edition 7 has no barcode.
   RegisterKROP19frbarcodClasses();
+#endif
   RegisterKrop19OptFClasses();
   RegisterKrop19FmtF_1Classes();
   RegisterKrop19FmtF_2Classes();
@@ -25,6 +31,8 @@ void RegisterKrop19Classes() {
   RegisterKrop19FmtF_4Classes();
   RegisterKrop19FmtF_5Classes();
   RegisterKrop19FmtF_6Classes();
+#if KROP_EDITION != 7
+  // Edition 7 has no daily-production layouts.
   RegisterKrop19DailyFmtFClasses();
   RegisterKROP19BFmtF_1Classes();
   RegisterKROP19BFmtF_2Classes();
@@ -32,4 +40,5 @@ void RegisterKrop19Classes() {
   RegisterKROP19BFmtF_4Classes();
   RegisterKROP19BFmtF_5Classes();
   RegisterKROP19BFmtF_6Classes();
+#endif
 }

@@ -43,9 +43,9 @@ class ShellReportTest : public ::testing::Test {
 TEST_F(ShellReportTest, HelpListsEveryCommandAndTheScriptedAnswers) {
   const TRun run = RunCommand(std::string(HARNOR_SHELL) + " --help");
   EXPECT_EQ(run.ExitCode, 0);
-  for (const char* part :
-       {"harnor-shell probe", "harnor-shell open", "harnor-shell run", "--set NAME=VALUE", "harnor-shell keys",
-        "harnor-shell export", "--type bmp|jpg|gif|pdf", "YesToAll", "default", "close", "click:NAME"})
+  for (const char* part : {"harnor-shell probe", "harnor-shell open", "harnor-shell run", "--set NAME=VALUE",
+                           "harnor-shell keys", "harnor-shell export", "--type bmp|jpg|gif|pdf", "harnor-shell design",
+                           "YesToAll", "default", "close", "click:NAME", "type:NAME=TEXT"})
     EXPECT_TRUE(Has(run.Output, part)) << part;
 }
 

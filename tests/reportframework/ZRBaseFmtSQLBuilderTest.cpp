@@ -226,3 +226,16 @@ TEST_F(ZRBaseFmtSQLBuilderTest, AnExtensionJoiningATableOutsideTheCompanyIsNotTa
   }
   layout->Free();
 }
+
+TEST_F(ZRBaseFmtSQLBuilderTest, AnExtensionThatWouldChangeTheConditionIsNotTaken) {
+  ASSERT_TRUE(SignIn());
+  auto* layout = static_cast<TfrmZRBaseFmt*>(TBuilderLayout::StaticClass()->Create(Form));
+  layout->SetBaseSQL("Select A.TA001 ", " From $$MOCTA MOCTA ", false, "", "", "", "");
+  // A rights condition whose sub-select repeats the base texts would be extended with them.
+  const AnsiString sql =
+      "Select A.TA001 From $$MOCTA MOCTA Where TA002 IN (Select A.TA001 From $$MOCTA MOCTA Where TA019 = '01') ";
+  Variant extended;
+  layout->ApplyExtendedSQL(Variant(sql), extended);
+  EXPECT_EQ(extended.AsString(), sql);
+  layout->Free();
+}

@@ -13,7 +13,8 @@ bool ShowsAField(const TRelationTable& table) {
   return false;
 }
 
-// The table's placed fields over the base tables and the table's join, fetching no row.
+// The table's placed fields over the base tables, the table's join and the report's own joins after it,
+// fetching no row.
 AnsiString ProbeStatement(const TZRSQLBuilder& builder, const TRelationTable& table) {
   AnsiString fields;
   for (int f = 0; f < table.Fields.Count(); ++f)
@@ -22,6 +23,8 @@ AnsiString ProbeStatement(const TZRSQLBuilder& builder, const TRelationTable& ta
   if (!SameText(from.substr(0, 5), "FROM ")) from = "FROM " + from;
   if (table.SourceAlias.empty())
     from += " LEFT JOIN " + table.TableName + " " + table.Alias + " ON " + table.JoinCondition;
+  const AnsiString extra = Trim(builder.BaseExtra());
+  if (!extra.empty()) from += " " + extra;
   return "SELECT " + fields + " " + from + " WHERE 1=0";
 }
 

@@ -1,5 +1,5 @@
-// The edition-7 base forms: no generated disabled images, no built-in
-// captions for empty category settings.
+// The edition-7 base forms: no generated disabled images, bitmap buttons
+// that carry their own, no built-in captions for empty category settings.
 #include <gtest/gtest.h>
 
 #include "frame/BaseGeneF.h"
@@ -37,6 +37,24 @@ TEST(Edition7BaseFormsTest, AnEmptyCategorySettingReadsAsEmptyUnderEveryCodePage
     form->GetSysInfo("SYS007", value);
     EXPECT_EQ(value, "") << c.CodePage << " (edition 9: " << c.Edition9 << ")";
   }
+  form->Free();
+}
+
+TEST(Edition7BaseFormsTest, TheOptionFormsButtonsAreBitmapButtonsOfTheirOwn) {
+  TfrmBaseGene* form = New<TfrmBaseGene>(nullptr);
+  // Edition 9: plain buttons; its base form gives glyph buttons their disabled images.
+  auto* ok = As<TBitBtn>(form->FindComponent("btnOk"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->NumGlyphs(), 2);
+  EXPECT_EQ(ok->Glyph()->Width(), 2 * ok->Glyph()->Height());
+  auto* cancel = As<TBitBtn>(form->FindComponent("btnCancel"));
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->Kind(), bkCancel);
+  EXPECT_EQ(cancel->NumGlyphs(), 2);  // the kind's standard image, normal and disabled
+  EXPECT_TRUE(cancel->Cancel);
+  EXPECT_EQ(cancel->ModalResult, mrCancel);
+  EXPECT_EQ(cancel->Caption(), "取消");
+  EXPECT_TRUE(cancel->OnClick);
   form->Free();
 }
 }  // namespace

@@ -59,14 +59,13 @@ TEST_F(Edition7LayoutListTest, APreviousLayoutNoLongerStoredLeavesNothingSelecte
   EXPECT_EQ(form_->cboFormStyleName->Text(), "plain");
 }
 TEST_F(Edition7LayoutListTest, WithoutADailyOptionEveryRunPrintsAPlainLayout) {
-  EXPECT_FALSE(form_->chkMOCTY->Visible());
-  // A condition scheme may still tick the hidden box.
-  form_->chkMOCTY->SetChecked(true);
+  // Edition 9: the daily-plan check box, whose tick chooses TfrmKROP19BFmt_6 below.
+  EXPECT_EQ(form_->FindComponent("chkMOCTY"), nullptr);
   form_->chkMT->SetChecked(true);
   form_->chkKHMT->SetChecked(false);
   form_->cboTA030->SetItemIndex(1);  // 委外
   form_->cboTA030Change(form_->cboTA030);
   ASSERT_NE(form_->LayoutClass, nullptr);
-  EXPECT_EQ(form_->LayoutClass->Name, "TfrmKrop19Fmt_6");  // edition 9: TfrmKROP19BFmt_6
+  EXPECT_EQ(form_->LayoutClass->Name, "TfrmKrop19Fmt_6");
 }
 }  // namespace

@@ -71,7 +71,20 @@ class Edition7PreviewTest : public LogFoldersTest {
 
 TEST_F(Edition7PreviewTest, TheExportButtonStartsHiddenAndThereIsNoPDF) {
   EXPECT_FALSE(preview_->btnSaveBMP->Visible());  // edition 9: shown
-  EXPECT_FALSE(preview_->pmPDF->Visible);         // edition 9: offered
+  // Edition 9: pmBMP, pmGIF, pmJPG and pmPDF.
+  TMenuItem* items = preview_->pmuSaveBMP->Items();
+  std::vector<AnsiString> names;
+  for (int i = 0; i < items->Count(); ++i) names.push_back(items->Items(i)->Name());
+  EXPECT_EQ(names, (std::vector<AnsiString>{"pmBMP", "pmGIF", "pmJPG"}));
+  EXPECT_EQ(preview_->FindComponent("pmPDF"), nullptr);
+}
+
+TEST_F(Edition7PreviewTest, TheExportButtonIsTheToolBarsLastAndHasNoHint) {
+  TToolBar* bar = preview_->ToolBar1;
+  ASSERT_GT(bar->ControlCount(), 0);
+  // Edition 9: after edtPageNo, with the hint "导出图片".
+  EXPECT_EQ(bar->Controls(bar->ControlCount() - 1), preview_->btnSaveBMP);
+  EXPECT_EQ(preview_->btnSaveBMP->Hint, "");
 }
 
 TEST_F(Edition7PreviewTest, EachExportWritesThePageOnScreenUnderANewName) {
@@ -93,6 +106,15 @@ TEST_F(Edition7PreviewTest, AFailedExportSaysSo) {
   ASSERT_EQ(driver_.Texts.size(), 2u);
   EXPECT_EQ(driver_.Texts[0], "Can't found DLL file C:\\Harnor\\Client\\C_QXBIN\\QXBmpToFile.dll");
   EXPECT_EQ(driver_.Texts[1], "转出图失败：C:\\Harnor\\Client\\c_data\\DS\\KROP19_20240115090507002.jpg");
+}
+
+TEST_F(Edition7PreviewTest, APDFPageGoesToTheConverterLibraryAsEveryPictureButABitmap) {
+  AnsiString fileName = "C:\\Harnor\\Client\\c_data\\DS\\page";
+  // Edition 9: the PDF writer writes page.pdf and the export answers true.
+  EXPECT_FALSE(layout_->ExportPage(fileName, 3, 1));
+  EXPECT_TRUE(Files().empty());
+  ASSERT_EQ(driver_.Texts.size(), 1u);
+  EXPECT_EQ(driver_.Texts[0], "Can't found DLL file C:\\Harnor\\Client\\C_QXBIN\\QXBmpToFile.dll");
 }
 }  // namespace
 

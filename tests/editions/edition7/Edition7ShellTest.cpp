@@ -1,6 +1,9 @@
 // The edition-7 module through the real client shell and the demo company.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/ShellRun.h"
@@ -20,6 +23,22 @@ class Edition7ShellTest : public ::testing::Test {
     const TRun made = RunCommand(std::string(MAKE_ENVIRONMENT) + " " + folder_ + " " + BUILD_DIR);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     environment_ = "HARNOR_ROOT=" + folder_ + "/drives HARNOR_REGISTRY=" + folder_ + "/registry.reg ";
+  }
+  // A stored layout of the outsourced work order that prints its amount in
+  // capitals (the designed one leaves the text to the designer), under the
+  // same name for the layout the form starts with, so that the name stays
+  // chosen when the run registers the outsourced one.
+  void StoreCapitalsLayout() const {
+    const std::string sql = folder_ + "/capitals.sql";
+    std::ofstream(sql) << "INSERT INTO WARRANT (NT001, NT002, NT003, NT004, NT005, COMPANY, CREATOR, FLAG) VALUES"
+                          " ('TfrmKrop19Fmt_6', 'CAPS', '1', 'inherited frmKrop19Fmt_6: TfrmKrop19Fmt_6\n"
+                          "  inherited QuickRep1: TQuickRep\n    inherited QRGroup: TQRGroup\n"
+                          "      inherited txtTOTALCD: TQRDBText\n        Enabled = True\n      end\n    end\n"
+                          "  end\nend\n', 1, 'RJ01', 'DS', 1),"
+                          " ('TfrmKrop19Fmt_5', 'CAPS', '1', 'inherited frmKrop19Fmt_5: TfrmKrop19Fmt_5\nend\n', 1,"
+                          " 'RJ01', 'DS', 1);\n";
+    const TRun stored = RunCommand("sqlite3 " + folder_ + "/drives/c/Harnor/Server/Data/RJDEMO.db < " + sql + " 2>&1");
+    ASSERT_EQ(stored.ExitCode, 0) << stored.Output;
   }
   TRun Shell(const std::string& command, const std::string& module, const std::string& arguments = "") const {
     return RunCommand(environment_ + HARNOR_SHELL + " " + command + " --module " + module + " " + arguments + " 2>&1");
@@ -85,4 +104,45 @@ TEST_F(Edition7ShellTest, TheHostOpensTheFormAndPrintsByKeysThroughTheEdition7Mo
   const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
   EXPECT_TRUE(Has(RunCommand("pdftotext " + job + " - 2>&1").Output, "5101"));
   EXPECT_EQ(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
+}
+
+TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastPageOnly) {
+  struct {
+    std::string Module;
+    bool MaskedBeforeLastPage;
+    bool Barcodes;
+    const char* Folder;
+  } cases[] = {{KROP19C_EDITION7_MODULE, true, false, "-7"}, {KROP19C_MODULE, false, true, "-9"}};
+  for (const auto& c : cases) {
+    MakeEnvironment(c.Folder);
+    StoreCapitalsLayout();
+    // Every outsourced order of type 5201, on the stored layout (item 1 after
+    // "<New>"), totals not on every page.
+    const TRun run = Shell("run", c.Module,
+                           "--set cboTA030=1 --set edtTA001=5201 --set cboTA011=5 --set cboTA031=2 "
+                           "--set cboFormStyleName=1 --set chkTotalPrint=false --print");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+    const TRun text = RunCommand("pdftotext -layout " + job + " - 2>&1");
+    ASSERT_EQ(text.ExitCode, 0) << text.Output;
+    // The barcodes are the only pictures of outsourced work orders without shipping marks.
+    const TRun images = RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
+    std::istringstream pages(text.Output);
+    std::string page;
+    const std::regex pageOfVoucher(R"((\d+) / (\d+))");
+    int thirdPages = 0;
+    // pdftotext writes UTF-8, whatever the literals here become.
+    const std::string yuan(reinterpret_cast<const char*>(u8"元"));
+    while (std::getline(pages, page, '\f')) {
+      std::smatch numbers;
+      if (!std::regex_search(page, numbers, pageOfVoucher)) continue;
+      const int number = std::stoi(numbers[1]), count = std::stoi(numbers[2]);
+      const bool masked = c.MaskedBeforeLastPage && number < count;
+      EXPECT_EQ(Has(page, "***********.**"), masked) << c.Module << " page " << number << " of " << count;
+      EXPECT_EQ(Has(page, yuan), !masked) << c.Module << " page " << number << " of " << count;
+      if (number == 3 && count == 3) ++thirdPages;
+    }
+    EXPECT_GT(thirdPages, 0) << c.Module << ": no voucher of three pages\n" << text.Output;
+  }
 }

@@ -87,3 +87,17 @@ TEST_F(DemoDataTest, TheCompanyHoldsWhatTheLayoutsPrint) {
   EXPECT_EQ(Value(s, "SELECT RT003 FROM $$ADMRT WHERE RT001='U002'").substr(7), "N");
   EXPECT_EQ(Value(s, "SELECT CP002 FROM SYSCOMPANY WHERE CP001='RJ01'"), "RJDEMO");
 }
+
+// PostgreSQL refuses a text longer than its column; SQLite would keep it.
+TEST_F(DemoDataTest, EveryTextFitsItsColumnAlsoInALargeCompany) {
+  std::unique_ptr<TStorage> storage = Make("large", 3000, 7);
+  for (const TTableDef& table : SchemaTables()) {
+    if (table.Home != TTableHome::Company) continue;
+    for (const TColumnDef& column : table.Columns) {
+      if (column.Type != TColumnType::Text || column.Size <= 0) continue;
+      TRowSet longest = Rows(*storage, "SELECT MAX(LENGTH(" + column.Name + ")) FROM $$" + table.Name);
+      if (longest.Rows.empty() || longest.Rows[0][0].IsNull()) continue;
+      EXPECT_LE(longest.Rows[0][0].AsInteger(), column.Size) << table.Name << "." << column.Name;
+    }
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "platform/data/WireClient.h"
 #include "platform/runtime/StrUtils.h"
+#include "tests/peers/appserver/CapturedLog.h"
 #include "tests/peers/appserver/ServerFixture.h"
 #include "tests/peers/appserver/TestUsers.h"
 
@@ -32,7 +33,7 @@ class ListenerTest : public testing::Test {
 
   void Start() {
     listener_ = std::make_unique<TAppServerListener>(settings_, TestSecret);
-    listener_->Log = [this](const AnsiString& line) { log_ += line + "\n"; };
+    listener_->Log = log_.Sink();
     listener_->Start();
   }
 
@@ -134,7 +135,7 @@ class ListenerTest : public testing::Test {
   }
 
   TServerSettings settings_;
-  AnsiString log_;
+  TCapturedLog log_;
   std::unique_ptr<TAppServerListener> listener_;
 };
 
@@ -149,8 +150,8 @@ TEST_F(ListenerTest, RefusesAWrongSecretOrClassAndNeverLogsTheSecret) {
   EXPECT_THROW(Client(TestSecret, "Other.Class1"), EOleError);
   ExpectServes(Working());
   listener_->Stop();
-  EXPECT_NE(log_.find("The shared secret does not match"), AnsiString::npos);
-  EXPECT_EQ(log_.find(TestSecret), AnsiString::npos);
+  EXPECT_NE(log_.Text().find("The shared secret does not match"), AnsiString::npos);
+  EXPECT_EQ(log_.Text().find(TestSecret), AnsiString::npos);
 }
 
 TEST_F(ListenerTest, OversizedRequestClosesThatConnectionOnly) {
@@ -266,7 +267,7 @@ TEST_F(ListenerTest, ARunawayStatementEndsWhenItsClientLeaves) {
   }
   EXPECT_TRUE(AllClosedWithin(5));
   listener_->Stop();
-  EXPECT_NE(log_.find("the client left"), AnsiString::npos) << log_;
+  EXPECT_NE(log_.Text().find("the client left"), AnsiString::npos) << log_.Text();
 }
 
 TEST_F(ListenerTest, AStatementStopsAtTheServersTimeLimit) {
@@ -334,9 +335,9 @@ TEST_F(ListenerTest, LogLinesEscapeControlCharacters) {
   Start();
   EXPECT_THROW(Client(TestSecret, "Forged\r\n[2026/01/01 00:00:00:000] connected \x1b[2Jx"), EOleError);
   listener_->Stop();
-  EXPECT_EQ(log_.find('\r'), AnsiString::npos);
-  EXPECT_EQ(log_.find('\x1b'), AnsiString::npos);
-  EXPECT_NE(log_.find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_;
+  EXPECT_EQ(log_.Text().find('\r'), AnsiString::npos);
+  EXPECT_EQ(log_.Text().find('\x1b'), AnsiString::npos);
+  EXPECT_NE(log_.Text().find("No server class Forged\\x0D\\x0A[2026/01/01"), AnsiString::npos) << log_.Text();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "peers/appserver/UserPasswords.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/WireClient.h"
+#include "tests/peers/appserver/CapturedLog.h"
 #include "tests/peers/appserver/ServerFixture.h"
 #include "tests/peers/appserver/TestUsers.h"
 
@@ -149,8 +150,8 @@ TEST_P(SignInTest, ThePasswordAndItsHashStayOffTheWireAndOutOfTheStorage) {
   EXPECT_EQ(verifier.find(user.Password), AnsiString::npos);
   if (GetParam().Transport != TTransport::Loopback) return;
 
-  AnsiString log;
-  listener_->Log = [&log](const AnsiString& line) { log += line + "\n"; };
+  TCapturedLog log;
+  listener_->Log = log.Sink();
   for (const TUserCredentials& attempt : {user, TUserCredentials{"U002", "a-wrong-password"}}) {
     TRecordingRelay relay(listener_->Port());
     try {
@@ -159,11 +160,12 @@ TEST_P(SignInTest, ThePasswordAndItsHashStayOffTheWireAndOutOfTheStorage) {
     } catch (const EOleError&) {
     }
     const AnsiString& captured = relay.Captured();
+    const AnsiString logged = log.Text();
     ASSERT_FALSE(captured.empty());
     for (const AnsiString& secret : {attempt.Password, HexOf(attempt.Password), verifier,
                                      verifier.substr(verifier.rfind(':') + 1), AnsiString(TestSecret)}) {
       EXPECT_EQ(captured.find(secret), AnsiString::npos) << secret;
-      EXPECT_EQ(log.find(secret), AnsiString::npos) << secret;
+      EXPECT_EQ(logged.find(secret), AnsiString::npos) << secret;
     }
   }
 }

@@ -79,6 +79,26 @@ TEST_P(StatementLimitsTest, AnAnswerPastItsMemoryLimitStopsWithAClearError) {
   EXPECT_EQ(storage->Query(rows + "SELECT COUNT(*) FROM n", {}).Rows.size(), 1u);
 }
 
+// Twenty million rows would take gigabytes if the storage fetched them all
+// before metering; it stops at the limit as the rows arrive.
+TEST_P(StatementLimitsTest, AnAnswerIsMeteredAsItsRowsArrive) {
+  TStatementLimits limits;
+  limits.MaxAnswerBytes = 64 * 1024;
+  std::unique_ptr<TStorage> storage = Open(limits);
+  ASSERT_TRUE(storage);
+  const AnsiString rows = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000000) ";
+  try {
+    storage->Query(rows + "SELECT x, 'a text of some length' AS t FROM n", {}, TStatementOrigin::ClientQuery);
+    ADD_FAILURE() << "an answer of 20,000,000 rows fit in 64 KB";
+  } catch (const EStorageError& error) {
+    EXPECT_NE(error.Message.find("limit"), AnsiString::npos) << error.Message;
+  }
+  TRowSet first = storage->Query(rows + "SELECT x FROM n", {}, TStatementOrigin::ClientQuery, 3);
+  ASSERT_EQ(first.Rows.size(), 3u);
+  EXPECT_EQ(first.Rows[2][0].AsInteger(), 3);
+  EXPECT_EQ(storage->Query("SELECT 7", {}).Rows[0][0].AsInteger(), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, StatementLimitsTest,
                          testing::Values(TStorageUnderTest::Sqlite, TStorageUnderTest::Postgres), [](const auto& info) {
                            return info.param == TStorageUnderTest::Sqlite ? "Sqlite" : "Postgres";

@@ -89,6 +89,49 @@ TEST(WireTest, ValuesTravelUnchanged) {
   ExpectSame(Variant(int32_t{5}), RoundTrip(Variant::ByRef(target)));  // a reference travels as its value
 }
 
+TEST(WireTest, ByteArraysTravelAsBeforeAndArrivePacked) {
+  AnsiString bytes("\x00\x01\x80\xff", 4);
+  Variant elementwise = Variant::CreateArray({{0, 3}}, varByte);
+  for (int i = 0; i < 4; ++i) elementwise[i] = Variant(static_cast<uint8_t>(bytes[i]));
+  ASSERT_EQ(elementwise.PackedBytes(), nullptr);
+  TWireWriter packed, unpacked;
+  packed.Value(Variant::FromBytes(bytes));
+  unpacked.Value(elementwise);
+  EXPECT_EQ(packed.Data(), unpacked.Data());
+
+  Variant back = RoundTrip(elementwise);
+  ASSERT_NE(back.PackedBytes(), nullptr);
+  EXPECT_EQ(*back.PackedBytes(), bytes);
+
+  // Elements of another type convert as a store into the array converts them.
+  TWireWriter mixed;
+  mixed.U16(varArray | varByte);
+  mixed.U8(1);
+  int32_t bounds[2] = {0, 2};
+  mixed.Raw(bounds, sizeof bounds);
+  mixed.Value(Variant(uint8_t{9}));
+  mixed.Value(Variant(int32_t{200}));
+  TWireReader reader(mixed.Data());
+  Variant converted = reader.Value();
+  ASSERT_NE(converted.PackedBytes(), nullptr);
+  EXPECT_EQ(*converted.PackedBytes(), AnsiString("\x09\xc8", 2));
+  TWireWriter tooLarge;
+  tooLarge.U16(varArray | varByte);
+  tooLarge.U8(1);
+  int32_t one[2] = {0, 1};
+  tooLarge.Raw(one, sizeof one);
+  tooLarge.Value(Variant(int32_t{300}));
+  TWireReader refused(tooLarge.Data());
+  EXPECT_THROW(refused.Value(), EWireError);
+
+  // A blob is charged a byte per byte.
+  TWireWriter blob;
+  blob.Value(Variant::FromBytes(AnsiString(300000, 'b')));
+  TWireReader bounded(blob.Data());
+  bounded.LimitMemory(1 << 20);
+  EXPECT_EQ(bounded.Value().HighBound(), 299999);
+}
+
 TEST(WireTest, NarrowTextOfAnotherCodePageArrivesWide) {
   TWireWriter writer;
   writer.U16(varString);

@@ -2,6 +2,8 @@
 // relations the builder offers for the tables a FROM part names.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/report/ZRRelations.h"
 #include "platform/report/ZRSQLBuilder.h"
 #include "platform/toolkit/TypInfo.h"
@@ -71,4 +73,31 @@ TEST(ZRRelationsTest, PlacedFieldsReadWithAStoredLayoutArePlacedWhenTheBaseSQLCo
   EXPECT_EQ(loaded.PlacedFields(), stored.AsString());
   EXPECT_EQ(loaded.GetExtendedSelect(), "SELECT MOCTA.TA001, " + supplier->GetAsField() + " ");
   EXPECT_EQ(loaded.RelationTables.FindFieldByComName("ExTxtMA0030")->FieldName, "MA003");
+}
+
+TEST(ZRRelationsTest, TablesTheExtraPartJoinsAreReusedAndNoJoinStartsFromThem) {
+  TZRSQLBuilder builder(nullptr);
+  builder.SetBaseSQL("SELECT MOCTA.TA001, MQ002 ", " FROM $$MOCTA AS MOCTA ", false, "", "", "",
+                     " LEFT JOIN $$CMSMQ AS CMSMQ ON MOCTA.TA001=MQ001 LEFT JOIN $$MOCTB AS MOCTB ON "
+                     "MOCTA.TA001=TB001 AND MOCTA.TA002=TB002 ");
+  std::map<AnsiString, AnsiString> offered;  // the joined column of each relation, and the alias it reuses
+  for (int t = 0; t < builder.RelationTables.Count(); ++t) {
+    const TRelationTable& table = builder.RelationTables.Items(t);
+    offered[table.JoinCondition.substr(table.JoinCondition.find(" = ") + 3)] = table.SourceAlias;
+  }
+  ASSERT_EQ(offered.count("MOCTA.TA001"), 1u);
+  EXPECT_EQ(offered["MOCTA.TA001"], "CMSMQ");
+  ASSERT_EQ(offered.count("MOCTA.TA032"), 1u);
+  EXPECT_EQ(offered["MOCTA.TA032"], "");
+  // The builder's joins follow the FROM part, before the extra part joins the material lines.
+  for (const char* column : {"MOCTB.TB003", "MOCTB.TB006", "MOCTB.TB009"})
+    EXPECT_EQ(offered.count(column), 0u) << column;
+
+  for (int t = 0; t < builder.RelationTables.Count(); ++t)
+    for (int f = 0; f < builder.RelationTables.Items(t).Fields.Count(); ++f)
+      builder.RelationTables.Items(t).Fields.Items(f).Used = true;
+  const AnsiString join = builder.GetExtendedJoin();
+  EXPECT_EQ(join.find("$$CMSMQ"), AnsiString::npos) << join;
+  EXPECT_NE(join.find("LEFT JOIN $$PURMA RT"), AnsiString::npos) << join;
+  EXPECT_NE(builder.GetExtendedSelect().find("CMSMQ.MQ002 AS RT"), AnsiString::npos) << builder.GetExtendedSelect();
 }

@@ -326,6 +326,34 @@ TEST(VariantTest, RedimKeepsLowBoundAndRemainingElements) {
   EXPECT_THROW(list.Redim(3), EVariantInvalidOpError);
 }
 
+TEST(VariantTest, ByteArraysHoldTheirBytesPackedUntilAnElementIsReached) {
+  Variant blob = Variant::FromBytes(AnsiString("\x01\xff\x00z", 4));
+  EXPECT_EQ(blob.VarType(), varArray | varByte);
+  EXPECT_EQ(blob.LowBound(), 0);
+  EXPECT_EQ(blob.HighBound(), 3);
+  ASSERT_NE(blob.PackedBytes(), nullptr);
+  Variant copy = blob;
+  ASSERT_NE(copy.PackedBytes(), nullptr);
+  EXPECT_EQ(*copy.PackedBytes(), AnsiString("\x01\xff\x00z", 4));
+  Variant reference = Variant::ByRef(blob);
+  EXPECT_EQ(reference.PackedBytes(), blob.PackedBytes());
+
+  copy.Redim(5);
+  EXPECT_EQ(*copy.PackedBytes(), AnsiString("\x01\xff\x00z\x00\x00", 6));
+  EXPECT_EQ(copy[1].AsInteger(), 255);
+  EXPECT_EQ(copy.PackedBytes(), nullptr);  // its elements are Variants now, still typed
+  copy[5] = 7;
+  EXPECT_EQ(copy[5].VarType(), varByte);
+  EXPECT_THROW(copy[0] = 256, EVariantTypeCastError);
+  EXPECT_EQ(*blob.PackedBytes(), AnsiString("\x01\xff\x00z", 4));  // the copy was its own
+
+  Variant made = Variant::CreateArray({{0, 2}}, varByte);
+  ASSERT_NE(made.PackedBytes(), nullptr);
+  EXPECT_EQ(*made.PackedBytes(), AnsiString(3, '\0'));
+  EXPECT_EQ(Variant::FromBytes("").HighBound(), -1);
+  EXPECT_EQ(Variant::CreateArray({{1, 2}}, varInteger).PackedBytes(), nullptr);
+}
+
 TEST(VariantTest, ByReferenceReadsAndWritesTheTarget) {
   Variant target = 5;
   Variant reference = Variant::ByRef(target);

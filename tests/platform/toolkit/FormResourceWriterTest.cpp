@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/FormResourceLoader.h"
 #include "platform/toolkit/FormResourceWriter.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Publish.h"
 #include "tests/platform/toolkit/FormResourceSamples.h"
 
@@ -146,4 +148,30 @@ TEST(FormResourceWriter, APartTheComponentOwnsIsWrittenThroughIt) {
   EXPECT_EQ(copy->ComponentCount(), 1);
 }
 
+}  // namespace
+
+namespace {
+TEST(FormResourceWriter, AGlyphTravelsAsTheBytesOfItsBitmap) {
+  auto* form = New<TfrmSampleChild>(nullptr);
+  TFreeLater later{form};
+  auto* button = New<TBitBtn>(form);
+  button->SetName("btnGlyph");
+  button->SetParent(form);
+  TBitmap glyph;
+  glyph.SetSize(32, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{2, 3, 9, 8});
+  button->SetGlyph(&glyph);
+  button->SetNumGlyphs(2);
+
+  const AnsiString layout = WriteComponentDifferences(*form);
+  EXPECT_NE(layout.find("Glyph.Data = {"), AnsiString::npos) << layout;
+  auto* copy = New<TfrmSampleChild>(nullptr);
+  TFreeLater laterCopy{copy};
+  ReadComponentResource(*copy, layout, "Layout.form");
+  auto* copied = As<TBitBtn>(copy->FindComponent("btnGlyph"));
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->NumGlyphs(), 2);
+  EXPECT_EQ(copied->Glyph()->SaveToBytes(), button->Glyph()->SaveToBytes());
+}
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Buttons.h"
 #include "platform/toolkit/Clipbrd.h"
 #include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/ExtCtrls.h"
@@ -293,6 +296,38 @@ TEST_F(StdCtrlsTest, ChildrenFollowTheParentsFontAndColourUntilTheyHaveTheirOwn)
   EXPECT_EQ(label->Font()->Size(), 12);
   EXPECT_EQ(panel->Font()->Size(), 9);
   EXPECT_EQ(first->Color(), clWindow);  // an edit keeps its own colour
+}
+
+TEST(BitBtnTest, AKindGivesCaptionResultRoleAndTheStandardImageOfOKAndCancel) {
+  struct {
+    TBitBtnKind Kind;
+    const char* Caption;
+    TModalResult Result;
+    bool Cancel;
+    TNumGlyphs Images;  // 2: normal and disabled
+  } cases[] = {
+      {bkOK, "OK", mrOk, false, 2}, {bkCancel, "Cancel", mrCancel, true, 2}, {bkRetry, "&Retry", mrRetry, false, 1}};
+  for (const auto& c : cases) {
+    TBitBtn* button = New<TBitBtn>(nullptr);
+    button->SetKind(c.Kind);
+    EXPECT_EQ(button->Caption(), c.Caption);
+    EXPECT_EQ(button->ModalResult, c.Result) << c.Caption;
+    EXPECT_EQ(button->Cancel, c.Cancel) << c.Caption;
+    EXPECT_EQ(button->NumGlyphs(), c.Images) << c.Caption;
+    if (c.Images == 2) {
+      TBitmap* glyph = button->Glyph();
+      ASSERT_EQ(glyph->Width(), 2 * glyph->Height()) << c.Caption;
+      // Drawn on the transparent colour; the disabled image differs from the normal one.
+      EXPECT_EQ(glyph->TransparentColor(), clOlive) << c.Caption;
+      bool differs = false;
+      for (int y = 0; y < glyph->Height() && !differs; ++y)
+        differs = std::memcmp(glyph->ScanLine(y), glyph->ScanLine(y) + glyph->Height() * 3, glyph->Height() * 3) != 0;
+      EXPECT_TRUE(differs) << c.Caption;
+    } else {
+      EXPECT_TRUE(button->Glyph()->Empty()) << c.Caption;
+    }
+    button->Free();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/UIDriver.h"
 
@@ -69,6 +70,20 @@ TEST(UIDriverTest, AScriptedDriverAnswersInOrderThenAsTheDefault) {
   SetUIDriver(previous);
 }
 
+TEST(UIDriverTest, ATypedAnswerFillsTheEditAndPressesTheDefaultButton) {
+  TScriptedUIDriver driver("type:edtValue=Layout 2,type:edtValue=");
+  TUIDriver* previous = SetUIDriver(&driver);
+  for (const char* expected : {"Layout 2", ""}) {
+    AnsiString value = "<NEW>";
+    EXPECT_TRUE(InputQuery("Save", "Name", value));
+    EXPECT_EQ(value, expected);
+  }
+  AnsiString value = "kept";
+  EXPECT_FALSE(InputQuery("Save", "Name", value));  // the script is used up: cancelled
+  EXPECT_EQ(value, "kept");
+  SetUIDriver(previous);
+}
+
 TEST(UIDriverTest, AScriptThatDoesNotFitTheStepRaises) {
   auto* form = New<TForm>(nullptr);
   auto* hidden = New<TWinControl>(form);
@@ -76,7 +91,7 @@ TEST(UIDriverTest, AScriptThatDoesNotFitTheStepRaises) {
   hidden->SetParent(form);
   hidden->SetVisible(false);
 
-  for (const char* script : {"Maybe", "click:btnMissing", "click:btnHidden"}) {
+  for (const char* script : {"Maybe", "click:btnMissing", "click:btnHidden", "type:btnHidden=x", "type:x"}) {
     TScriptedUIDriver driver(script);
     TUIDriver* previous = SetUIDriver(&driver);
     EXPECT_THROW(form->ShowModal(), EInvalidOperation) << script;

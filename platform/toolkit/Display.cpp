@@ -605,6 +605,16 @@ void TDisplay::OnClientMessage(void* raw) {
 void TDisplay::OnButtonPress(void* raw) {
   auto* press = static_cast<xcb_button_press_event_t*>(raw);
   TForm* form = FormOf(press->event);
+  // Buttons 4 and 5 are the wheel's notches away from and towards the user.
+  if (press->detail == 4 || press->detail == 5) {
+    if (!HearsInput(form)) return;
+    int x = press->event_x, y = press->event_y;
+    TControl* control = ControlAt(*form, x, y);
+    TPoint at = form->ClientToScreen({press->event_x, press->event_y});
+    uintptr_t turn = static_cast<uint16_t>(press->detail == 4 ? 120 : -120);
+    Deliver(control, WM_MOUSEWHEEL, (turn << 16) | (ShiftOf(press->state).Bits() & 0xFFFF), MakeLParam(at.X, at.Y));
+    return;
+  }
   if (form && !HearsInput(form)) {
     // A click on a blocked form brings the modal form forward instead.
     if (TForm* modal = ModalForm()) SetForegroundWindow(modal->Handle());

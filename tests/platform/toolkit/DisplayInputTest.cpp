@@ -21,8 +21,10 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -259,6 +261,70 @@ TEST_F(DisplayInputTest, DoubleClicksAndDragsReachTheControl) {
             0);
   EXPECT_TRUE(display_->RunUntil([&] { return panel->Left() == 140; }, 10000)) << panel->Left();
   EXPECT_EQ(panel->Top(), 115);
+  form->Free();
+}
+
+// With the run-time designer on, a drag on the screen moves the control
+// the pointer went down on, on the designer's grid.
+TEST_F(DisplayInputTest, ADragInTheDesignerMovesTheControl) {
+  TForm* form = NewForm("Designer", 300, 200);
+  auto* label = New<TLabel>(form);
+  label->SetParent(form);
+  label->SetBounds(16, 16, 80, 16);
+  label->SetCaption("Supplier");
+  auto* designer = New<TDreamDesigner>(form);
+  designer->StoreChanges = false;
+  designer->SetActive(true);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "20", "20", "mousedown", "1", "mousemove", "--window",
+                      window, "60", "70", "mouseup", "1"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return label->Left() != 16; }, 10000));
+  EXPECT_EQ(designer->SelectionCount(), 1);
+  EXPECT_EQ(label->Left(), 56);  // 16 + 40 on the grid of 8
+  EXPECT_EQ(label->Top(), 64);   // 16 + 50
+  form->Free();
+}
+
+// Counts the wheel's notches that reach it, towards the user negative.
+class TWheelProbe : public TWinControl {
+  KR_CLASS(TWheelProbe, TWinControl)
+
+ public:
+  explicit TWheelProbe(TComponent* owner) : TWinControl(owner) {}
+  void DefaultHandler(TMessage& message) override {
+    if (message.Msg == WM_MOUSEWHEEL)
+      Notches += static_cast<int16_t>((message.WParam >> 16) & 0xFFFF) / 120;
+    else
+      TWinControl::DefaultHandler(message);
+  }
+  int Notches = 0;
+};
+
+}  // namespace
+
+KR_IMPLEMENT_CLASS(TWheelProbe)
+
+namespace {
+
+// The wheel turned over a plain control reaches the windowed control it lies on.
+TEST_F(DisplayInputTest, TheWheelReachesTheControlUnderThePointer) {
+  TForm* form = NewForm("Wheel", 200, 120);
+  auto* probe = New<TWheelProbe>(form);
+  probe->SetParent(form);
+  probe->SetBounds(10, 10, 150, 90);
+  auto* label = New<TLabel>(form);
+  label->SetParent(probe);
+  label->SetBounds(10, 10, 60, 20);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "30", "click", "5", "click", "5", "click", "4",
+                      "click", "5", "click", "5"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return probe->Notches == -3; }, 10000)) << probe->Notches;
   form->Free();
 }
 

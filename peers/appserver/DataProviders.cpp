@@ -58,9 +58,9 @@ Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const 
 
 void TDataProviders::EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText,
                                    const Variant& params, TWireWriter& out, int& recordsOut) {
-  TPacketEncoder encoder;
+  TPacketEncoder encoder(out);
   ReadRecords(provider, count, commandText, params, encoder);
-  encoder.Finish(out);
+  encoder.Finish();
   recordsOut = encoder.RowCount();
 }
 

@@ -38,39 +38,47 @@ void TPacketEncoder::Start(const std::vector<TResultColumn>& columns, const std:
       expressionColumns_.push_back(static_cast<int>(i));
       expressions_.Columns.push_back(columns_[i]);
     }
+  ArrayHeader(out_, 3);
+  out_.Value(Variant(DataPacketVersion));
+  definitionsAt_ = out_.Data().size();
+  out_.Value(PacketDefinitions(PacketFieldsOf(columns_)));
+  ArrayHeader(out_, 0);
+  rowCountAt_ = out_.Data().size() - 4;
 }
 
 void TPacketEncoder::Row(std::vector<Variant>&& cells) {
-  ArrayHeader(rows_, cells.size());
+  ArrayHeader(out_, cells.size());
   std::vector<Variant> aside;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (declared_[i]) {
-      rows_.Value(cells[i]);
+      out_.Value(cells[i]);
       continue;
     }
-    gaps_.push_back(rows_.Data().size());
+    gaps_.push_back(out_.Data().size());
     aside.push_back(std::move(cells[i]));
   }
   if (!expressionColumns_.empty()) expressions_.Rows.push_back(Variant::ArrayOf(std::move(aside)));
   ++rowCount_;
 }
 
-void TPacketEncoder::Finish(TWireWriter& out) {
+// Settled kinds and sizes are integers, so the definitions keep their length.
+void TPacketEncoder::Finish() {
   for (size_t e = 0; e < expressionColumns_.size(); ++e) {
     SettleExpressionColumn(expressions_, static_cast<int>(e));
     columns_[expressionColumns_[e]] = expressions_.Columns[e];
   }
-  ArrayHeader(out, 3);
-  out.Value(Variant(DataPacketVersion));
-  out.Value(PacketDefinitions(PacketFieldsOf(columns_)));
-  ArrayHeader(out, static_cast<size_t>(rowCount_));
-  const AnsiString& rows = rows_.Data();
-  size_t from = 0, gap = 0;
+  TWireWriter definitions;
+  definitions.Value(PacketDefinitions(PacketFieldsOf(columns_)));
+  out_.Overwrite(definitionsAt_, definitions.Data().data(), definitions.Data().size());
+  auto count = static_cast<uint32_t>(rowCount_);
+  out_.Overwrite(rowCountAt_, &count, 4);
+  TWireWriter values;
+  std::vector<size_t> ends;
+  ends.reserve(gaps_.size());
   for (const Variant& row : expressions_.Rows)
     for (int e = 0; e <= row.HighBound(); ++e) {
-      out.Raw(rows.data() + from, gaps_[gap] - from);
-      from = gaps_[gap++];
-      out.Value(row[e]);
+      values.Value(row[e]);
+      ends.push_back(values.Data().size());
     }
-  out.Raw(rows.data() + from, rows.size() - from);
+  out_.Insert(gaps_, values.Data(), ends);
 }

@@ -138,6 +138,28 @@ void TWireWriter::Value(const Variant& variant) {
   }
 }
 
+void TWireWriter::Overwrite(size_t at, const void* bytes, size_t size) {
+  if (at > data_.size() || size > data_.size() - at) throw EWireError("Overwriting past the written bytes");
+  std::memcpy(data_.data() + at, bytes, size);
+}
+
+void TWireWriter::Insert(const std::vector<size_t>& at, const AnsiString& pieces, const std::vector<size_t>& ends) {
+  bool fits = at.size() == ends.size() && (ends.empty() ? pieces.empty() : ends.back() == pieces.size());
+  for (size_t k = 0; fits && k < at.size(); ++k)
+    fits = at[k] <= data_.size() && (k == 0 || (at[k - 1] <= at[k] && ends[k - 1] <= ends[k]));
+  if (!fits) throw EWireError("Inserted pieces do not match their offsets");
+  size_t end = data_.size();
+  data_.resize(end + pieces.size());
+  char* bytes = data_.data();
+  // From the last piece back, so every byte moves once.
+  for (size_t k = at.size(); k-- > 0;) {
+    size_t from = at[k], begin = k ? ends[k - 1] : 0;
+    std::memmove(bytes + from + ends[k], bytes + from, end - from);
+    std::memcpy(bytes + from + begin, pieces.data() + begin, ends[k] - begin);
+    end = from;
+  }
+}
+
 // Each byte travels as a value of its own, as every array element does.
 void TWireWriter::Bytes(const AnsiString& bytes) {
   size_t at = data_.size();

@@ -51,6 +51,7 @@
 // (Variant::FromBytes).
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Variant.h"
@@ -87,6 +88,11 @@ class TWireWriter {
 
   const AnsiString& Data() const { return data_; }
   AnsiString Take() { return std::move(data_); }
+  // Writes over bytes already written (a count known only at the end).
+  void Overwrite(size_t at, const void* bytes, size_t size);
+  // Puts pieces[ends[k-1], ends[k]) at offset at[k] of what is written
+  // (ascending offsets), moving the bytes after it once, in place.
+  void Insert(const std::vector<size_t>& at, const AnsiString& pieces, const std::vector<size_t>& ends);
 
  private:
   AnsiString data_;

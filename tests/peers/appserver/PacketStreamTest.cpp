@@ -34,12 +34,15 @@ TEST_P(PacketStreamTest, AStreamedPacketIsThePacketWrittenWhole) {
   for (const AnsiString& sql : statements) {
     SCOPED_TRACE(sql.substr(0, 60));
     AnsiString text = TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text;
+    // The packet follows what the reply holds already.
     TWireWriter whole;
+    whole.U32(7);
     whole.Value(PacketOf(storage->Query(text, {})));
-    TPacketEncoder encoder;
-    storage->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
     TWireWriter streamed;
-    encoder.Finish(streamed);
+    streamed.U32(7);
+    TPacketEncoder encoder(streamed);
+    storage->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
+    encoder.Finish();
     EXPECT_EQ(streamed.Data().size(), whole.Data().size());
     EXPECT_TRUE(streamed.Data() == whole.Data());
   }

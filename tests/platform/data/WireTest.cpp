@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <thread>
 
 #include "peers/appserver/DataPacket.h"
@@ -212,6 +213,36 @@ TEST(WireTest, RefusesObjectsAndMalformedValues) {
   misfit.Raw(one, sizeof one);
   misfit.Value(Variant(u"x"));
   EXPECT_THROW(decode(misfit.Data()), EWireError);
+}
+
+TEST(WireTest, InsertPutsEachPieceAtItsOffset) {
+  struct TCase {
+    const char* Written;
+    std::vector<size_t> At;
+    const char* Pieces;
+    std::vector<size_t> Ends;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {"abcdef", {}, "", {}, "abcdef"},
+      {"abcdef", {0}, "XY", {2}, "XYabcdef"},
+      {"abcdef", {6}, "XY", {2}, "abcdefXY"},
+      {"abcdef", {1, 1, 4}, "XYZW", {1, 3, 4}, "aXYZbcdWef"},
+      {"abcdef", {2, 3}, "X", {1, 1}, "abXcdef"},
+  };
+  for (const TCase& c : cases) {
+    TWireWriter writer;
+    writer.Raw(c.Written, std::strlen(c.Written));
+    writer.Insert(c.At, c.Pieces, c.Ends);
+    EXPECT_EQ(writer.Data(), c.Result) << c.Result;
+  }
+  TWireWriter writer;
+  writer.Raw("abc", 3);
+  EXPECT_THROW(writer.Insert({4}, "X", {1}), EWireError);
+  EXPECT_THROW(writer.Insert({1}, "XY", {1}), EWireError);
+  EXPECT_THROW(writer.Overwrite(2, "XY", 2), EWireError);
+  writer.Overwrite(1, "XY", 2);
+  EXPECT_EQ(writer.Data(), "aXY");
 }
 
 TEST(WireTest, FrameHeaders) {

@@ -174,7 +174,10 @@ void TWireWriter::Bytes(const AnsiString& bytes) {
 }
 
 const char* TWireReader::Take(size_t size) {
-  if (size > left_) throw EWireError("The message ends too early");
+  if (size > left_) {
+    if (size > Remaining()) throw EWireError("The message ends too early");
+    Fill(size);
+  }
   const char* at = data_;
   data_ += size;
   left_ -= size;
@@ -194,6 +197,8 @@ uint32_t TWireReader::U32() {
   std::memcpy(&value, Take(4), 4);
   return value;
 }
+
+void TWireReader::Fill(size_t) { throw EWireError("The message ends too early"); }
 
 void TWireReader::Raw(void* bytes, size_t size) { std::memcpy(bytes, Take(size), size); }
 
@@ -240,7 +245,7 @@ Variant TWireReader::Value(int depth) {
     // Every element takes two bytes at least. An array with a dimension of
     // no elements has none, whatever the other dimension says.
     uint64_t elements = static_cast<uint64_t>(count[0]) * static_cast<uint64_t>(count[1]);
-    if (elements * 2 > left_) throw EWireError("The array is larger than its message");
+    if (elements * 2 > Remaining()) throw EWireError("The array is larger than its message");
     if (element == varByte && dims == 1 && low[0] == 0) return ByteArray(count[0], depth);
     Charge(elements * sizeof(Variant));
     if (element == varVariant && dims == 1 && low[0] == 0) {
@@ -313,7 +318,7 @@ Variant TWireReader::Value(int depth) {
     }
     case varOleStr: {
       uint32_t count = U32();
-      if (count > left_ / 2) throw EWireError("The message ends too early");
+      if (count > Remaining() / 2) throw EWireError("The message ends too early");
       Charge(static_cast<uint64_t>(count) * 2);
       char16_t* units = nullptr;
       Variant text = Variant::WideOfSize(count, units);

@@ -98,11 +98,14 @@ class TWireWriter {
   AnsiString data_;
 };
 
-// Reads a payload; every read past its end or of a malformed value raises EWireError.
+// Reads a payload; every read past its end or of a malformed value raises
+// EWireError. A reader of a payload still arriving (TSocketReader) holds part
+// of it and gets the rest through Fill.
 class TWireReader {
  public:
   TWireReader(const char* data, size_t size) : data_(data), left_(size) {}
   explicit TWireReader(const AnsiString& data) : TWireReader(data.data(), data.size()) {}
+  virtual ~TWireReader() = default;
 
   uint8_t U8();
   uint16_t U16();
@@ -110,19 +113,29 @@ class TWireReader {
   void Raw(void* bytes, size_t size);
   AnsiString Text();
   Variant Value();
-  bool AtEnd() const { return left_ == 0; }
+  bool AtEnd() const { return left_ == 0 && pending_ == 0; }
   // Bounds the memory of the values read from here on; a value past it
   // raises EWireError.
   void LimitMemory(size_t bytes) { memoryLeft_ = memoryLimit_ = bytes; }
 
+ protected:
+  // A payload of size bytes of which none has arrived yet.
+  explicit TWireReader(size_t size) : data_(nullptr), left_(0), pending_(size) {}
+  // Makes at least need bytes readable at data_ (need is at most left_ +
+  // pending_), moving bytes from pending_ to left_.
+  virtual void Fill(size_t need);
+
+  const char* data_;
+  size_t left_;         // readable at data_
+  size_t pending_ = 0;  // of the payload, not yet arrived
+
  private:
   const char* Take(size_t size);
+  size_t Remaining() const { return left_ + pending_; }
   void Charge(uint64_t bytes);
   Variant Value(int depth);
   Variant ByteArray(int32_t count, int depth);
 
-  const char* data_;
-  size_t left_;
   uint64_t memoryLeft_ = UINT64_MAX;
   uint64_t memoryLimit_ = UINT64_MAX;
 };

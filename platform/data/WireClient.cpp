@@ -99,27 +99,30 @@ Variant TWireClient::Invoke(const AnsiString& name, TInvokeKind kind, std::vecto
   }
   if (!socket_.WriteFrame(TFrameKind::Call, call.Data(), options_.ReplyMs))
     Lost("The connection to the application server was lost");
+  // The server proved it holds the secret: its answer is decoded as it arrives.
+  TSocketReader reply(socket_);
   try {
-    TFrameKind replyKind;
-    AnsiString payload;
-    // The server proved it holds the secret: its answer gets its room at once.
-    if (!socket_.ReadFrame(replyKind, payload, options_.MaxReplyBytes, options_.ReplyMs, options_.ReplyMs,
-                           options_.MaxReplyBytes))
+    if (!reply.Start(options_.MaxReplyBytes, options_.ReplyMs, options_.ReplyMs))
       Lost("The connection to the application server was lost");
-    if (replyKind == TFrameKind::ProtocolError)
-      Lost("The application server closed the connection: " + ReasonOf(payload));
-    if (replyKind != TFrameKind::Reply) Lost("The application server answered out of turn");
-    TWireReader reply(payload);
+    if (reply.Kind() == TFrameKind::ProtocolError)
+      Lost("The application server closed the connection: " + ReasonOf(reply.Rest()));
+    if (reply.Kind() != TFrameKind::Reply) Lost("The application server answered out of turn");
     if (reply.U32() != id) Lost("The application server answered another call");
-    if (reply.U8() != 0) throw EOleError(LocalText(reply.Text()));
+    if (reply.U8() != 0) {
+      AnsiString message = LocalText(reply.Text());
+      reply.Rest();
+      throw EOleError(message);
+    }
     Variant result = reply.Value();
     for (uint16_t count = reply.U16(); count > 0; --count) {
       uint16_t index = reply.U16();
       Variant value = reply.Value();
       if (index < args.size() && args[index].IsByRef()) args[index].Deref() = std::move(value);
     }
+    reply.Rest();
     return result;
   } catch (const EWireError& fault) {
+    if (reply.Lost()) Lost("The connection to the application server was lost");
     Lost("The application server's answer is unreadable: " + fault.Message);
   }
 }

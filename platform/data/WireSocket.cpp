@@ -191,17 +191,24 @@ bool TSocket::WriteAll(const char* data, size_t size, int timeoutMs) {
   return WriteUntil(data, size, DeadlineIn(timeoutMs));
 }
 
-bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs,
-                        size_t reserveAtOnce) {
+bool TSocket::ReadHeader(TFrameKind& kind, uint32_t& size, size_t maxPayload, int waitMs, int bodyMs,
+                         int64_t& deadline) {
   char header[FrameHeaderSize];
   if (!ReadExact(header, 1, waitMs)) return false;
-  int64_t deadline = DeadlineIn(bodyMs);
+  deadline = DeadlineIn(bodyMs);
   if (!ReadUntil(header + 1, sizeof header - 1, deadline)) return false;
-  uint32_t size = 0;
   kind = ReadFrameHeader(header, size);
   if (size > maxPayload)
     throw EWireError("A message of " + IntToStr(size) + " bytes is over the limit of " +
                      IntToStr(static_cast<int64_t>(maxPayload)));
+  return true;
+}
+
+bool TSocket::ReadFrame(TFrameKind& kind, AnsiString& payload, size_t maxPayload, int waitMs, int bodyMs,
+                        size_t reserveAtOnce) {
+  uint32_t size = 0;
+  int64_t deadline = 0;
+  if (!ReadHeader(kind, size, maxPayload, waitMs, bodyMs, deadline)) return false;
   // Grows by at most what has arrived, so memory follows the bytes received.
   payload.clear();
   if (size <= reserveAtOnce) {
@@ -221,4 +228,42 @@ bool TSocket::WriteFrame(TFrameKind kind, const AnsiString& payload, int timeout
   AnsiString header = FrameHeader(kind, payload.size());
   int64_t deadline = DeadlineIn(timeoutMs);
   return WriteUntil(header.data(), header.size(), deadline) && WriteUntil(payload.data(), payload.size(), deadline);
+}
+
+bool TSocketReader::Start(size_t maxPayload, int waitMs, int bodyMs) {
+  uint32_t size = 0;
+  if (!socket_.ReadHeader(kind_, size, maxPayload, waitMs, bodyMs, deadline_)) return false;
+  data_ = nullptr;
+  left_ = 0;
+  pending_ = size;
+  return true;
+}
+
+// The window keeps what is unread, then takes what has arrived, a chunk at
+// least, never past the payload.
+void TSocketReader::Fill(size_t need) {
+  size_t keep = left_;
+  size_t want = std::min(pending_, std::max(need, ReadChunk) - keep);
+  if (window_.size() < keep + want) {
+    AnsiString grown(keep + want, '\0');
+    if (keep) std::memcpy(grown.data(), data_, keep);
+    window_.swap(grown);
+  } else if (keep) {
+    std::memmove(window_.data(), data_, keep);
+  }
+  if (!socket_.ReadUntil(window_.data() + keep, want, deadline_)) {
+    lost_ = true;
+    data_ = nullptr;
+    left_ = pending_ = 0;
+    throw EWireError("The connection ended inside a message");
+  }
+  data_ = window_.data();
+  left_ = keep + want;
+  pending_ -= want;
+}
+
+AnsiString TSocketReader::Rest() {
+  AnsiString rest(left_ + pending_, '\0');
+  Raw(rest.data(), rest.size());
+  return rest;
 }

@@ -47,12 +47,42 @@ class TSocket {
   bool WriteFrame(TFrameKind kind, const AnsiString& payload, int timeoutMs);
 
  private:
+  friend class TSocketReader;
   // Deadlines are milliseconds of the monotonic clock; NoDeadline waits for ever.
   static constexpr int64_t NoDeadline = INT64_MAX;
   static int64_t DeadlineIn(int timeoutMs);
+  bool ReadHeader(TFrameKind& kind, uint32_t& size, size_t maxPayload, int waitMs, int bodyMs, int64_t& deadline);
   bool Wait(short events, int64_t deadline);
   bool ReadUntil(char* buffer, size_t size, int64_t deadline);
   bool WriteUntil(const char* data, size_t size, int64_t deadline);
 
   int fd_ = -1;
+};
+
+// One frame whose payload is decoded while it arrives: only a window of it
+// is held, so a long answer needs no room of its own beside its values.
+// Start reads the header as ReadFrame does (the payload gets bodyMs from
+// the frame's first byte); a payload that stops arriving raises EWireError
+// and marks the reader Lost.
+class TSocketReader : public TWireReader {
+ public:
+  explicit TSocketReader(TSocket& socket) : TWireReader(size_t{0}), socket_(socket) {}
+  TSocketReader(const TSocketReader&) = delete;
+  TSocketReader& operator=(const TSocketReader&) = delete;
+  // False when the connection ended or the time ran out before the header.
+  bool Start(size_t maxPayload, int waitMs, int bodyMs);
+  TFrameKind Kind() const { return kind_; }
+  bool Lost() const { return lost_; }
+  // The rest of the payload as bytes.
+  AnsiString Rest();
+
+ protected:
+  void Fill(size_t need) override;
+
+ private:
+  TSocket& socket_;
+  TFrameKind kind_ = TFrameKind::Reply;
+  int64_t deadline_ = 0;
+  AnsiString window_;
+  bool lost_ = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/data/Wire.h"
 #include "platform/data/WireSocket.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/StrUtils.h"
 
 namespace {
 
@@ -224,10 +225,8 @@ TEST(WireTest, InsertPutsEachPieceAtItsOffset) {
     const char* Result;
   };
   const TCase cases[] = {
-      {"abcdef", {}, "", {}, "abcdef"},
-      {"abcdef", {0}, "XY", {2}, "XYabcdef"},
-      {"abcdef", {6}, "XY", {2}, "abcdefXY"},
-      {"abcdef", {1, 1, 4}, "XYZW", {1, 3, 4}, "aXYZbcdWef"},
+      {"abcdef", {}, "", {}, "abcdef"},           {"abcdef", {0}, "XY", {2}, "XYabcdef"},
+      {"abcdef", {6}, "XY", {2}, "abcdefXY"},     {"abcdef", {1, 1, 4}, "XYZW", {1, 3, 4}, "aXYZbcdWef"},
       {"abcdef", {2, 3}, "X", {1, 1}, "abXcdef"},
   };
   for (const TCase& c : cases) {
@@ -272,6 +271,46 @@ std::pair<TSocket, TSocket> SocketPair() {
   int fds[2];
   EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
   return {TSocket(fds[0]), TSocket(fds[1])};
+}
+
+TEST(WireTest, AFrameDecodedAsItArrivesGivesTheValuesDecodedWhole) {
+  // Values larger than the reader's window and many small ones across its edges.
+  std::vector<Variant> rows;
+  rows.push_back(Variant(WideString(100000, u'\x6c49')));
+  rows.push_back(Variant::FromBytes(AnsiString(200001, '\x5a')));
+  for (int i = 0; i < 5000; ++i)
+    rows.push_back(VarArrayOf({Variant(AnsiString("code ") + IntToStr(i)), Variant(i), Variant(i / 7.0)}));
+  TWireWriter message;
+  message.Value(VarArrayOf(std::move(rows)));
+  TWireReader whole(message.Data());
+  Variant expected = whole.Value();
+
+  auto [reading, writing] = SocketPair();
+  std::thread writer([&, &writing = writing] { writing.WriteFrame(TFrameKind::Reply, message.Data(), 5000); });
+  TSocketReader reader(reading);
+  ASSERT_TRUE(reader.Start(1 << 26, 5000, 5000));
+  EXPECT_EQ(reader.Kind(), TFrameKind::Reply);
+  Variant arrived = reader.Value();
+  writer.join();
+  EXPECT_TRUE(reader.AtEnd());
+  ExpectSame(arrived, expected);
+}
+
+TEST(WireTest, AFrameThatStopsArrivingLeavesItsReaderLost) {
+  TWireWriter message;
+  message.Value(Variant(WideString(50000, u'x')));
+  auto [reading, writing] = SocketPair();
+  AnsiString header = FrameHeader(TFrameKind::Reply, message.Data().size());
+  std::thread writer([&, &writing = writing] {
+    writing.WriteAll(header.data(), header.size(), 5000);
+    writing.WriteAll(message.Data().data(), message.Data().size() / 2, 5000);
+    writing.Close();
+  });
+  TSocketReader reader(reading);
+  ASSERT_TRUE(reader.Start(1 << 26, 5000, 5000));
+  EXPECT_THROW(reader.Value(), EWireError);
+  writer.join();
+  EXPECT_TRUE(reader.Lost());
 }
 
 TEST(WireTest, CountsAreBoundedByTheMessageBeforeAnyLoop) {

@@ -106,6 +106,27 @@ TEST_F(Edition7ShellTest, TheHostOpensTheFormAndPrintsByKeysThroughTheEdition7Mo
   EXPECT_EQ(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
 }
 
+TEST_F(Edition7ShellTest, TheOptionFormTheHostOpensPrintsTheTypedOrdersWithoutBarcodeInEdition7) {
+  struct {
+    std::string Module;
+    bool Barcodes;
+    const char* Folder;
+  } cases[] = {{KROP19C_EDITION7_MODULE, false, "-7"}, {KROP19C_MODULE, true, "-9"}};
+  for (const auto& c : cases) {
+    MakeEnvironment(c.Folder);
+    // The document type is typed as a user types it; Print then prints on the form's printer.
+    const TRun open = Shell("open", c.Module, "--answers 'type:edtTA001=5101,click:btnOk'");
+    EXPECT_EQ(open.ExitCode, 0) << open.Output;
+    EXPECT_FALSE(Has(open.Output, "dialog ")) << open.Output;
+    const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+    const TRun text = RunCommand("pdftotext " + job + " - 2>&1");
+    EXPECT_EQ(text.ExitCode, 0) << c.Module << ": " << text.Output;
+    EXPECT_TRUE(Has(text.Output, "5101")) << c.Module << ": " << text.Output;
+    const TRun images = RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
+  }
+}
+
 TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastPageOnly) {
   struct {
     std::string Module;

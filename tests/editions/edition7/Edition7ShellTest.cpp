@@ -73,6 +73,18 @@ TEST_F(Edition7ShellTest, TheEdition7ModuleCarriesNoSharedLibraryPackageOfItsOwn
   EXPECT_FALSE(Has(edition9.Output, "libqxshare.so")) << edition9.Output;
 }
 
+TEST_F(Edition7ShellTest, TheEdition7ModuleEmbedsNoResourceOfTheDailyLayoutsItLeavesOut) {
+  // Each embedded resource carries its file name, as the loader's messages name it.
+  const auto resources = [](const std::string& module, const std::string& pattern) {
+    return RunCommand("strings -a " + module + " | grep -c -x '" + pattern + "'").Output;
+  };
+  const std::string daily = R"(reports/krop19/KROP19BFmtF_[1-6]\.form)";
+  const std::string workOrder = R"(reports/krop19/Krop19FmtF_[1-6]\.e7\.form)";
+  EXPECT_EQ(resources(KROP19C_EDITION7_MODULE, daily), "0\n");
+  EXPECT_EQ(resources(KROP19C_EDITION7_MODULE, workOrder), "6\n");
+  EXPECT_EQ(resources(KROP19C_MODULE, daily), "6\n");
+}
+
 TEST_F(Edition7ShellTest, PrintedWorkOrdersCarryNoBarcodeInEdition7) {
   struct {
     std::string Module;

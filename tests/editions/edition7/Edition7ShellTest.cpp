@@ -134,6 +134,9 @@ TEST_F(Edition7ShellTest, TheOptionFormTheHostOpensPrintsTheTypedOrdersWithoutBa
     const TRun text = RunCommand("pdftotext " + job + " - 2>&1");
     EXPECT_EQ(text.ExitCode, 0) << c.Module << ": " << text.Output;
     EXPECT_TRUE(Has(text.Output, "5101")) << c.Module << ": " << text.Output;
+    // Leaving the document type for Print loads its voucher name and sign-off lines, as a user's entry does.
+    for (const char8_t* part : {u8"厂内工单", u8"核准："})
+      EXPECT_TRUE(Has(text.Output, reinterpret_cast<const char*>(part))) << c.Module << ": " << text.Output;
     const TRun images = RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l");
     EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
   }

@@ -40,8 +40,17 @@ void THostPickForm::SetRows(const std::vector<Variant>& rows, const AnsiString& 
       startRow_ = static_cast<int>(i);
   }
   const int count = std::max(1, static_cast<int>(rows_.size()));
+  // Esc or this button picks nothing.
+  auto* cancel = New<TButton>(this);
+  cancel->SetName("btnCancel");
+  cancel->SetParent(this);
+  cancel->SetCaption("Cancel");
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  const int cancelTop = Margin + count * (RowHeight + RowGap) + Margin;
+  cancel->SetBounds(Margin + RowWidth - 75, cancelTop, 75, RowHeight);
   SetClientWidth(RowWidth + 2 * Margin);
-  SetClientHeight(2 * Margin + count * (RowHeight + RowGap) - RowGap);
+  SetClientHeight(cancelTop + RowHeight + Margin);
 }
 
 void THostPickForm::RowClick(TObject* sender) { picked_ = static_cast<TComponent*>(sender)->Tag; }

@@ -3,7 +3,7 @@
 // Row2, ...), shown modally so that the UI driver, a test or a person,
 // chooses. A row's button picks that row; in a multiple pick the answer All
 // picks every row; OK picks the row that starts with the start text, else
-// the first; Cancel picks nothing.
+// the first; Cancel (the button btnCancel, or Esc) picks nothing.
 #include <vector>
 
 #include "platform/runtime/Variant.h"

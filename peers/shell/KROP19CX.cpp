@@ -1,12 +1,13 @@
 // KROP19CX: the work-order report as a program of its own. The option form
 // signs itself in with the stand-alone settings of the shell's settings file
-// and is shown; the suite's host object is created by its class name, as the
-// form asks for it.
+// and is shown (as a window on a desktop, DisplayChoice.h); the suite's host object is created by its class name, as
+// the form asks for it.
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "contract/PluginController.h"
+#include "peers/shell/DisplayChoice.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/InProcessServer.h"
@@ -16,6 +17,7 @@
 #include "platform/automation/ComObj.h"
 #include "platform/office/OfficeServers.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/toolkit/Display.h"
 
 int main(int argc, char** argv) {
   AnsiString answers;
@@ -43,7 +45,10 @@ int main(int argc, char** argv) {
   RegisterOfficeServers(CurrentDocumentSession);
   const TShellDocumentSession documents(user, company, companyDB);
   TPrintingUIDriver dialogs(std::cout, answers);
-  SetUIDriver(&dialogs);
+  // On a desktop the forms are windows for the user; otherwise the script answers.
+  std::unique_ptr<TDisplay> display = OpenDisplayWhenPresent(!answers.empty());
+  std::unique_ptr<TDisplayUIDriver> windows = display ? std::make_unique<TDisplayUIDriver>(*display) : nullptr;
+  SetUIDriver(windows ? static_cast<TUIDriver*>(windows.get()) : &dialogs);
 
   int exitCode = 1;
   try {

@@ -1,9 +1,9 @@
 #include "peers/shell/ShellSession.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "contract/PluginController.h"
+#include "peers/shell/DisplayChoice.h"
 #include "peers/shell/HostApplication.h"
 #include "peers/shell/HostDatabase.h"
 #include "peers/shell/ModuleLoader.h"
@@ -98,22 +98,18 @@ bool TShellSession::Open(const TSessionOptions& options) {
   // Typed answers reach the module's controls in its code page, as --set values do.
   dialogs_ = std::make_unique<TPrintingUIDriver>(out_, ConvertCodePage(options.Answers, CP_UTF8, CP_ACP));
   using TDisplayUse = TSessionOptions::TDisplayUse;
-  const char* displayName = std::getenv("DISPLAY");
-  const bool present = displayName && *displayName;
-  if (options.Display == TDisplayUse::Always ||
-      (options.Display == TDisplayUse::WhenPresent && present && options.Answers.empty())) {
+  if (options.Display == TDisplayUse::Always) {
     try {
       display_ = std::make_unique<TDisplay>();
-      windows_ = std::make_unique<TDisplayUIDriver>(*display_);
     } catch (const Exception& e) {
-      // Only a display asked for by name must open; otherwise the shell works headless.
-      if (options.Display == TDisplayUse::Always) {
-        err_ << "harnor-shell: " << ForTerminal(e.what()) << "\n";
-        dialogs_.reset();
-        return false;
-      }
+      err_ << "harnor-shell: " << ForTerminal(e.what()) << "\n";
+      dialogs_.reset();
+      return false;
     }
+  } else if (options.Display == TDisplayUse::WhenPresent) {
+    display_ = OpenDisplayWhenPresent(!options.Answers.empty());
   }
+  if (display_) windows_ = std::make_unique<TDisplayUIDriver>(*display_);
   previousDriver_ = SetUIDriver(windows_ ? static_cast<TUIDriver*>(windows_.get()) : dialogs_.get());
   try {
     controller_ = loader_->GetController()();

@@ -6,6 +6,7 @@
 #include "platform/report/QRDisplayList.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/report/QRRasterExecutor.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Graphics.h"
 
 KR_IMPLEMENT_CLASS(TQRPreview)
@@ -23,7 +24,10 @@ void TQRPreview::PageAvailable() {
   for (int i = 1; i <= printer_->PageCount(); ++i) OnPageAvailable(this, i);
 }
 
-void TQRPreview::SetZoom(int32_t value) { zoom_ = std::clamp(value, 1, 1000); }
+void TQRPreview::SetZoom(int32_t value) {
+  zoom_ = std::clamp(value, 1, 1000);
+  Invalidate();
+}
 
 void TQRPreview::ZoomToFit() {
   if (!printer_ || printer_->PageCount() == 0 || Width() <= 0 || Height() <= 0) return;
@@ -39,6 +43,21 @@ void TQRPreview::ZoomToWidth() {
 void TQRPreview::SetPageNumber(int32_t value) {
   const int count = printer_ ? printer_->PageCount() : 0;
   pageNumber_ = count == 0 ? 0 : std::clamp(value, 1, count);
+  Invalidate();
+}
+
+void TQRPreview::DefaultHandler(TMessage& message) {
+  if (message.Msg != WM_MOUSEWHEEL) return TWinControl::DefaultHandler(message);
+  if (!printer_ || pageNumber_ < 1) return;
+  const TQRPage& page = printer_->Page(pageNumber_);
+  int notches = static_cast<int16_t>((message.WParam >> 16) & 0xFFFF) / 120;
+  bool across = TShiftState::FromBits(static_cast<uint32_t>(message.WParam & 0xFFFF)).Contains(ssShift);
+  TQRPreviewScrollBar& bar = across ? HorzScrollBar : VertScrollBar;
+  int sheet = static_cast<int>(std::ceil((across ? page.Width : page.Height) * zoom_ / 100));
+  int room = std::max(0, sheet - (across ? ClientWidth() : ClientHeight()));
+  bar.Position = std::clamp(bar.Position - notches * WheelStep, 0, room);
+  Invalidate();
+  message.Result = 1;
 }
 
 void TQRPreview::RenderPage(TBitmap& bitmap) const {

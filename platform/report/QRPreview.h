@@ -42,8 +42,13 @@ class TQRPreview : public TWinControl {
   // The shown sheet at the zoom, white paper, as the control paints it.
   void RenderPage(TBitmap& bitmap) const;
 
+  // Pixels a notch of the mouse wheel scrolls the sheet.
+  static constexpr int WheelStep = 48;
+
  protected:
   void Paint(TCanvas& canvas) override;
+  // The wheel scrolls the sheet up and down, with Shift across, within its size.
+  void DefaultHandler(TMessage& message) override;
 
  private:
   TQRPrinter* printer_ = nullptr;

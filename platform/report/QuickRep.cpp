@@ -108,7 +108,11 @@ bool TQuickRep::Prepare() {
   printer_->BeginDoc();
   std::vector<std::pair<TQRCustomBand*, int>> designed;
   for (TQRCustomBand* band : Bands()) designed.emplace_back(band, band->Height());
+  // The pointer shows the hourglass while the pages are made.
+  const TCursor cursor = Screen->Cursor;
+  Screen->Cursor = crHourGlass;
   auto restore = [&] {
+    Screen->Cursor = cursor;
     for (auto& [band, height] : designed) band->SetHeight(height);
     preparing_ = false;
     pageOpen_ = false;

@@ -14,6 +14,9 @@ constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
+// WParam: the wheel's turn (120 a notch, away from the user positive) in the
+// high word, the shift state in the low word; LParam: the screen point.
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_SYSCHAR = 0x0106;
 
 // A key reaches the focused control first as CN_KEYDOWN (CN_CHAR for a

@@ -252,6 +252,9 @@ void TControl::Invalidate() {
 
 intptr_t TControl::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   TMessage message{msg, wParam, lParam, 0};
+  if (msg >= WM_MOUSEMOVE && msg <= WM_RBUTTONUP)
+    for (TWinControl* outer = parent_; outer; outer = outer->parent_)
+      if (outer->DesignMessages && outer->DesignMessages(*this, message)) return message.Result;
   WndProc(message);
   return message.Result;
 }
@@ -308,6 +311,10 @@ void TControl::DefaultHandler(TMessage& message) {
     }
     case WM_MOUSEMOVE:
       MouseMove(shift, x, y);
+      break;
+    case WM_MOUSEWHEEL:
+      // A control with no use for the wheel leaves it to its parent.
+      if (parent_) message.Result = parent_->Perform(message.Msg, message.WParam, message.LParam);
       break;
     case CM_PARENTFONTCHANGED:
       if (parentFont_) FollowParentFont();

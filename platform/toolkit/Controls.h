@@ -5,6 +5,7 @@
 // number in a process-wide table, and messages reach a control through
 // Perform, or through the application's queue when they are posted.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/Event.h"
@@ -271,6 +272,10 @@ class TWinControl : public TControl {
   void DefaultHandler(TMessage& message) override;
   // Lays out the aligned controls, which waits while the control is loading.
   void Loaded() override;
+
+  // While set (by a run-time designer), the mouse messages of every control
+  // inside go to it first; a message it answers true for goes no further.
+  std::function<bool(TControl& control, TMessage& message)> DesignMessages;
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;

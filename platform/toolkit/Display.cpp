@@ -17,6 +17,7 @@
 #include "platform/toolkit/DisplayClipboard.h"
 #include "platform/toolkit/DisplayCursor.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DisplayInputMethod.h"
 #include "platform/toolkit/DisplayWindowHints.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -37,6 +38,7 @@ struct TDisplay::TConnection {
   TDoubleClicks Clicks;
   std::unique_ptr<TDisplayCursors> Cursors;
   std::unique_ptr<TDisplayClipboard> Clipboard;
+  std::unique_ptr<TInputMethod> InputMethod;
   TClipboardStore* OtherClipboard = nullptr;  // the store in place before, put back at the end
 };
 
@@ -152,7 +154,13 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
     x_->Keyboard = std::make_unique<TKeyboard>(x_->Conn);
     x_->Cursors = std::make_unique<TDisplayCursors>(x_->Conn, x_->Screen);
     x_->Clipboard = std::make_unique<TDisplayClipboard>(name);
+    x_->InputMethod = std::make_unique<TInputMethod>(
+        x_->Conn, screenNumber, [this](uint32_t window, const AnsiString& text) { CommitText(window, text); },
+        [this](xcb_key_press_event_t* key) {
+          if ((key->response_type & 0x7f) == XCB_KEY_PRESS) DeliverKey(key);
+        });
   } catch (...) {
+    x_->Clipboard.reset();
     x_->Cursors.reset();
     x_->Keyboard.reset();
     xcb_disconnect(x_->Conn);
@@ -171,6 +179,7 @@ TDisplay::~TDisplay() {
     cairo_device_finish(x_->Device);
     cairo_device_destroy(x_->Device);
   }
+  x_->InputMethod.reset();
   x_->Clipboard.reset();
   x_->Cursors.reset();
   x_->Keyboard.reset();
@@ -250,15 +259,18 @@ void TDisplay::CreateWindow(TForm& form, TWindow& window) {
     form.SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
 
   window.Id = xcb_generate_id(conn);
+  window.Left = form.Left();
+  window.Top = form.Top();
   window.Width = std::max(1, form.Width());
   window.Height = std::max(1, form.Height());
   uint32_t values[] = {XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                        XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                       XCB_EVENT_MASK_FOCUS_CHANGE};
+                       XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE};
   xcb_create_window(conn, XCB_COPY_FROM_PARENT, window.Id, x_->Screen->root, static_cast<int16_t>(form.Left()),
                     static_cast<int16_t>(form.Top()), static_cast<uint16_t>(window.Width),
                     static_cast<uint16_t>(window.Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, x_->Screen->root_visual,
                     XCB_CW_EVENT_MASK, values);
+  x_->InputMethod->Attach(window.Id);
   // The window manager asks before closing, so the form's own close path runs.
   xcb_change_property(conn, XCB_PROP_MODE_REPLACE, window.Id, x_->Protocols, XCB_ATOM_ATOM, 32, 1, &x_->DeleteWindow);
   SetSizeHints(form, window);
@@ -337,8 +349,15 @@ void TDisplay::ApplyWindowState(TForm& form, TWindow& window) {
   TRect bounds =
       wanted == wsMaximized ? Bounds(0, 0, x_->Screen->width_in_pixels, x_->Screen->height_in_pixels) : window.Restored;
   form.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-  uint32_t place[] = {static_cast<uint32_t>(bounds.Left), static_cast<uint32_t>(bounds.Top)};
-  xcb_configure_window(conn, window.Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  Place(form, window);
+}
+
+void TDisplay::Place(const TForm& form, TWindow& window) {
+  window.Left = form.Left();
+  window.Top = form.Top();
+  uint32_t place[] = {static_cast<uint32_t>(window.Left), static_cast<uint32_t>(window.Top)};
+  window.Configured =
+      xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place).sequence;
 }
 
 void TDisplay::Activate(HWND handle) {
@@ -404,8 +423,12 @@ void TDisplay::Sync() {
       ++it;
       continue;
     }
+    x_->InputMethod->Forget(it->second.Id);
     xcb_destroy_window(x_->Conn, it->second.Id);
     if (pressed_ == it->first) pressed_ = 0, pressedControl_ = nullptr;
+    // The form a closed window was shown over takes the activation back.
+    auto* owner = As<TForm>(FindControl(it->second.Owner));
+    if (it->first == active_ && owner && owner->Visible() && owner->Enabled()) SetForegroundWindow(owner->Handle());
     it = windows_.erase(it);
   }
   std::erase_if(modals_, [](HWND modal) { return !FindControl(modal); });
@@ -424,11 +447,13 @@ void TDisplay::Sync() {
     }
     if (window.State != form->WindowState()) ApplyWindowState(*form, window);
     ShowCursor(window);
+    if (window.Left != form->Left() || window.Top != form->Top()) Place(*form, window);
     if (window.Width != form->Width() || window.Height != form->Height()) {
       window.Width = std::max(1, form->Width());
       window.Height = std::max(1, form->Height());
       uint32_t size[] = {static_cast<uint32_t>(window.Width), static_cast<uint32_t>(window.Height)};
-      xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      window.Configured =
+          xcb_configure_window(x_->Conn, window.Id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size).sequence;
       SetSizeHints(*form, window);
     }
   }
@@ -440,6 +465,7 @@ void TDisplay::Sync() {
 
 void TDisplay::HandleEvent(void* raw) {
   auto* event = static_cast<xcb_generic_event_t*>(raw);
+  if (x_->InputMethod->Filter(raw)) return;
   switch (event->response_type & 0x7f) {
     case XCB_EXPOSE:
       return OnExpose(raw);
@@ -447,6 +473,8 @@ void TDisplay::HandleEvent(void* raw) {
       return OnMapNotify(raw);
     case XCB_UNMAP_NOTIFY:
       return OnUnmapNotify(raw);
+    case XCB_PROPERTY_NOTIFY:
+      return OnPropertyNotify(raw);
     case XCB_FOCUS_IN:
       return OnFocusIn(raw);
     case XCB_CONFIGURE_NOTIFY:
@@ -503,6 +531,32 @@ void TDisplay::OnUnmapNotify(void* raw) {
   form->SetWindowState(wsMinimized);
 }
 
+void TDisplay::OnPropertyNotify(void* raw) {
+  auto* notify = static_cast<xcb_property_notify_event_t*>(raw);
+  if (notify->atom != x_->NetWmState) return;
+  TForm* form = FormOf(notify->window);
+  if (!form) return;
+  TWindow& window = windows_[form->Handle()];
+  if (window.State == wsMinimized) return;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      x_->Conn, xcb_get_property(x_->Conn, 0, window.Id, x_->NetWmState, XCB_ATOM_ATOM, 0, 32), nullptr);
+  bool vertical = false, horizontal = false;
+  if (reply) {
+    auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) {
+      vertical = vertical || atoms[i] == x_->StateMaximizedVert;
+      horizontal = horizontal || atoms[i] == x_->StateMaximizedHorz;
+    }
+    std::free(reply);
+  }
+  // The window manager maximised or restored the window from its title bar.
+  const TWindowState state = vertical && horizontal ? wsMaximized : wsNormal;
+  if (state == window.State) return;
+  if (state == wsMaximized) window.Restored = Bounds(form->Left(), form->Top(), form->Width(), form->Height());
+  window.State = state;
+  form->SetWindowState(state);
+}
+
 void TDisplay::OnFocusIn(void* raw) {
   auto* focus = static_cast<xcb_focus_in_event_t*>(raw);
   // A focus change from before the display moved the focus itself is stale.
@@ -520,16 +574,25 @@ void TDisplay::OnFocusIn(void* raw) {
 }
 
 void TDisplay::OnConfigureNotify(void* raw) {
-  // A window manager's resize reaches the form; its placement stays the form's.
+  // Where the user or a window manager moved or sized the window reaches the form.
   auto* configure = static_cast<xcb_configure_notify_event_t*>(raw);
   TForm* form = FormOf(configure->window);
   if (!form) return;
   TWindow& window = windows_[form->Handle()];
-  if (configure->width == window.Width && configure->height == window.Height) return;
+  const bool synthetic = configure->response_type & 0x80;
+  // The notice of a placement asked for before the display's latest one is stale.
+  if (!synthetic && static_cast<xcb_generic_event_t*>(raw)->full_sequence < window.Configured) return;
+  // Without a window manager, or in its synthetic notice, x and y lie on the root.
+  const bool onRoot = synthetic || !x_->WindowManager;
+  const int left = onRoot ? configure->x : window.Left, top = onRoot ? configure->y : window.Top;
+  const bool resized = configure->width != window.Width || configure->height != window.Height;
+  if (!resized && left == window.Left && top == window.Top) return;
+  window.Left = left;
+  window.Top = top;
   window.Width = configure->width;
   window.Height = configure->height;
-  form->SetBounds(form->Left(), form->Top(), configure->width, configure->height);
-  Paint(*form, window);
+  form->SetBounds(left, top, configure->width, configure->height);
+  if (resized) Paint(*form, window);
 }
 
 void TDisplay::OnClientMessage(void* raw) {
@@ -542,6 +605,16 @@ void TDisplay::OnClientMessage(void* raw) {
 void TDisplay::OnButtonPress(void* raw) {
   auto* press = static_cast<xcb_button_press_event_t*>(raw);
   TForm* form = FormOf(press->event);
+  // Buttons 4 and 5 are the wheel's notches away from and towards the user.
+  if (press->detail == 4 || press->detail == 5) {
+    if (!HearsInput(form)) return;
+    int x = press->event_x, y = press->event_y;
+    TControl* control = ControlAt(*form, x, y);
+    TPoint at = form->ClientToScreen({press->event_x, press->event_y});
+    uintptr_t turn = static_cast<uint16_t>(press->detail == 4 ? 120 : -120);
+    Deliver(control, WM_MOUSEWHEEL, (turn << 16) | (ShiftOf(press->state).Bits() & 0xFFFF), MakeLParam(at.X, at.Y));
+    return;
+  }
   if (form && !HearsInput(form)) {
     // A click on a blocked form brings the modal form forward instead.
     if (TForm* modal = ModalForm()) SetForegroundWindow(modal->Handle());
@@ -612,6 +685,12 @@ intptr_t TDisplay::LocalPoint(TControl& control, int windowX, int windowY) {
 
 void TDisplay::OnKeyPress(void* raw) {
   auto* key = static_cast<xcb_key_press_event_t*>(raw);
+  if (HearsInput(FormOf(key->event)) && x_->InputMethod->Forward(key)) return;
+  DeliverKey(raw);
+}
+
+void TDisplay::DeliverKey(void* raw) {
+  auto* key = static_cast<xcb_key_press_event_t*>(raw);
   TForm* form = FormOf(key->event);
   if (!HearsInput(form)) return;
   TShiftState shift = ShiftOf(key->state) - TShiftState{ssLeft, ssRight};
@@ -624,6 +703,13 @@ void TDisplay::OnKeyPress(void* raw) {
     PressKey(vk, shift, pressed.Text);
   else if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
     TypeText(pressed.Text);
+}
+
+void TDisplay::CommitText(uint32_t window, const AnsiString& text) {
+  TForm* form = FormOf(window);
+  if (!HearsInput(form)) return;
+  if (Screen->ActiveForm() != form && form->CanFocus()) FocusControl(*form);
+  TypeText(text);
 }
 
 bool TDisplay::HandleEvents() {

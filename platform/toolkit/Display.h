@@ -45,7 +45,8 @@ class TDisplay {
  private:
   struct TWindow {
     uint32_t Id = 0;
-    int Width = 0, Height = 0;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    uint32_t Configured = 0;  // the request that last placed or sized it
     AnsiString Caption;
     bool Mapped = false;
     bool Painted = false;
@@ -68,6 +69,8 @@ class TDisplay {
   // What Application->ProcessMessages runs: the waiting input, then the repaints.
   void RunScreenEvents();
   void SetSizeHints(const TForm& form, const TWindow& window);
+  // Moves the window to where the form lies.
+  void Place(const TForm& form, TWindow& window);
   void SetNetState(const TForm& form, const TWindow& window);
   void ApplyWindowState(TForm& form, TWindow& window);
   void Activate(HWND handle);
@@ -79,10 +82,15 @@ class TDisplay {
   void OnConfigureNotify(void* event);
   void OnClientMessage(void* event);
   void OnFocusIn(void* event);
+  void OnPropertyNotify(void* event);
   void OnButtonPress(void* event);
   void OnButtonRelease(void* event);
   void OnKeyPress(void* event);
   void OnMotionNotify(void* event);
+  // A key press as the keyboard's layout has it, after the input method (if any) gave it back.
+  void DeliverKey(void* event);
+  // Text the input method composed for window goes to its focused control.
+  void CommitText(uint32_t window, const AnsiString& text);
   TForm* FormOf(uint32_t window) const;
   HWND OwnerOf(HWND form) const;
   bool HearsInput(TForm* form) const;

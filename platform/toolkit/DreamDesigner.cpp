@@ -77,6 +77,7 @@ TDreamDesigner::TDreamDesigner(TComponent* owner) : TComponent(owner) {
 }
 
 TDreamDesigner::~TDreamDesigner() {
+  if (TWinControl* form = active_ ? DesignedForm() : nullptr) form->DesignMessages = nullptr;
   FreeAndNil(fieldList_);
   FreeAndNil(background_);
 }
@@ -107,9 +108,53 @@ void TDreamDesigner::SetActive(bool value) {
   }
   active_ = value;
   selection_.clear();
+  dragging_ = false;
   inspectorVisible_ = false;
+  if (TWinControl* form = DesignedForm()) {
+    if (active_)
+      form->DesignMessages = [this](TControl& control, TMessage& message) { return DesignMessage(control, message); };
+    else
+      form->DesignMessages = nullptr;
+  }
   if (active_) RefreshFieldList();
   OnActiveChanged(this);
+}
+
+bool TDreamDesigner::DesignMessage(TControl& control, TMessage& message) {
+  if (!IsDesignable(&control)) return false;
+  TShiftState shift = TShiftState::FromBits(static_cast<uint32_t>(message.WParam));
+  TPoint at = control.ClientToScreen(
+      {static_cast<int16_t>(message.LParam & 0xFFFF), static_cast<int16_t>((message.LParam >> 16) & 0xFFFF)});
+  try {
+    switch (message.Msg) {
+      case WM_LBUTTONDOWN:
+        if (!AllowedActions.Contains(daSelect)) break;
+        if (shift.Contains(ssShift))
+          AddToSelection(&control);
+        else if (!IsSelected(&control))
+          Select(&control);
+        dragging_ = true;
+        dragFrom_ = at;
+        break;
+      case WM_LBUTTONUP:
+        if (dragging_ && (at.X != dragFrom_.X || at.Y != dragFrom_.Y) && AllowedActions.Contains(daMove))
+          MoveSelection(at.X - dragFrom_.X, at.Y - dragFrom_.Y);
+        dragging_ = false;
+        break;
+      case WM_RBUTTONUP: {
+        TPoint onForm = DesignedForm()->ScreenToClient(at);
+        Popup(onForm.X, onForm.Y);
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (...) {
+    dragging_ = false;
+    Application->HandleException(this);
+  }
+  // The designed controls do not act while they are designed.
+  return true;
 }
 
 bool TDreamDesigner::IsDesignable(const TControl* control) const {

@@ -139,11 +139,18 @@ class TDreamDesigner : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  // The mouse on the designed form's controls while the designer is on: a
+  // press selects (with Shift adds to the selection), a drag with the left
+  // button moves the selection by as far as the pointer went, the right
+  // button shows the designer's menu.
+  bool DesignMessage(TControl& control, TMessage& message);
   void Require(TDreamAction action) const;
   void RequireSelection(TDreamAction action) const;
   bool IsDesignable(const TControl* control) const;
 
   bool active_ = false;
+  bool dragging_ = false;
+  TPoint dragFrom_;  // where the drag began, in screen coordinates
   bool inspectorVisible_ = false;
   std::vector<TControl*> selection_;
   std::vector<TClass> designClasses_;

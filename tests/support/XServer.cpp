@@ -80,13 +80,11 @@ bool TXServer::Start(int width, int height) {
   close(pipeFds[0]);
   if (number.empty()) return false;
   name_ = ":" + number;
-  return true;
+  look_ = xcb_connect(name_.c_str(), nullptr);
+  return !xcb_connection_has_error(look_);
 }
 
-xcb_connection_t* TXServer::Connection() {
-  if (!look_) look_ = xcb_connect(name_.c_str(), nullptr);
-  return look_;
-}
+xcb_connection_t* TXServer::Connection() { return look_; }
 
 xcb_atom_t TXServer::Atom(const char* name) {
   xcb_connection_t* conn = Connection();
@@ -146,4 +144,28 @@ void TXServer::SendDeleteWindow(uint32_t window) {
   close.data.data32[0] = Atom("WM_DELETE_WINDOW");
   xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
   xcb_flush(conn);
+}
+
+void TXServer::CloseAllWindows() {
+  xcb_connection_t* conn = Connection();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr);
+  if (!tree) return;
+  xcb_window_t* children = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) SendDeleteWindow(children[i]);
+  std::free(tree);
+}
+
+void TXServer::MoveWindow(uint32_t window, int x, int y) {
+  uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(Connection(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(Connection());
+}
+
+void TXServer::SetAtoms(uint32_t window, const char* name, const std::vector<const char*>& atoms) {
+  std::vector<xcb_atom_t> values;
+  for (const char* atom : atoms) values.push_back(Atom(atom));
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(values.size()), values.data());
+  xcb_flush(Connection());
 }

@@ -29,7 +29,7 @@ class TXServer {
   bool Start(int width = 640, int height = 480);
   const std::string& Name() const { return name_; }  // ":N"
 
-  // The looking connection, opened on first use.
+  // The looking connection (xcb's connections may be used from any thread).
   xcb_connection_t* Connection();
   xcb_atom_t Atom(const char* name);
   // A window property as 32-bit values; empty when it is not set.
@@ -40,6 +40,12 @@ class TXServer {
   uint32_t InputFocus();
   // What a title bar's close button sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
   void SendDeleteWindow(uint32_t window);
+  // Sets a window property of atoms, as a window manager sets _NET_WM_STATE.
+  void SetAtoms(uint32_t window, const char* name, const std::vector<const char*>& atoms);
+  // Moves window as a user dragging it (through a window manager) would.
+  void MoveWindow(uint32_t window, int x, int y);
+  // Sends the close request to every top-level window.
+  void CloseAllWindows();
 
  private:
   pid_t server_ = -1;

@@ -127,7 +127,7 @@ TEST_F(HostServicesTest, TheCounterAnswersSettingsAndTheModulesReadOnlyStatement
 TEST_F(HostServicesTest, ThePickWindowListsTheRowsAndAnswersTheOneClicked) {
   THostF2WindowService picks(Database());
   std::ostringstream out;
-  TPrintingUIDriver driver(out, "click:Row2, Cancel, OK, OK");
+  TPrintingUIDriver driver(out, "click:Row2, Cancel, click:btnCancel, OK, OK");
   TDriverScope scope(&driver);
   const auto request = [](const char* table, const char* key, const char* start) {
     std::vector<Variant> elements(19);
@@ -143,6 +143,7 @@ TEST_F(HostServicesTest, ThePickWindowListsTheRowsAndAnswersTheOneClicked) {
   EXPECT_EQ(picked[0][0].AsWideString(), u"02");
   EXPECT_NE(out.str().find("Row3: 03 | "), std::string::npos) << out.str();
   EXPECT_TRUE(picks.F2GetData(request("CMSMB", "01", "")).IsEmpty()) << "cancelled";
+  EXPECT_TRUE(picks.F2GetData(request("CMSMB", "01", "")).IsEmpty()) << "its Cancel button";
   // OK without a click takes the row that the start text begins.
   const Variant started = picks.F2GetData(request("CMSMB", "01", "03"));
   ASSERT_TRUE(started.IsArray());

@@ -9,6 +9,7 @@
 #include "platform/report/QRExpr.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/runtime/StringList.h"
+#include "platform/toolkit/Forms.h"
 
 namespace {
 
@@ -71,6 +72,28 @@ TEST(QuickRepTest, RefusedReportAndEmptyDataSetMakeNoPages) {
   empty.Report->PrintIfEmpty = true;
   ASSERT_TRUE(empty.Report->Prepare());
   EXPECT_EQ(empty.Log, (TLog{"StartPage", "SM"}));
+}
+
+// The pointer shows the hourglass while a report prepares, also one a band
+// ends by raising, and what it showed before once it is done.
+TEST(QuickRepTest, TheHourglassShowsWhileTheReportPrepares) {
+  for (bool raising : {false, true}) {
+    TReportFixture f;
+    f.Band<TQRBand>("SM", 20, rbSummary);
+    TCursor during = crDefault;
+    f.OnBand = [&](TQRCustomBand*, bool&) {
+      during = Screen->Cursor;
+      if (raising) throw EQRError("The band failed");
+    };
+    Screen->Cursor = crHandPoint;
+    if (raising)
+      EXPECT_THROW(f.Report->Prepare(), EQRError);
+    else
+      EXPECT_TRUE(f.Report->Prepare());
+    EXPECT_EQ(during, crHourGlass);
+    EXPECT_EQ(Screen->Cursor, crHandPoint);
+    Screen->Cursor = crDefault;
+  }
 }
 
 TEST(QuickRepTest, SubDetailPrintsItsOwnDataSetPerMasterRecord) {

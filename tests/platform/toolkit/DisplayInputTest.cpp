@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <xcb-imdkit/encoding.h>
+#include <xcb-imdkit/imdkit.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +21,10 @@
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StrUtils.h"
+#include "platform/toolkit/ControlMessages.h"
 #include "platform/toolkit/Display.h"
 #include "platform/toolkit/DisplayInput.h"
+#include "platform/toolkit/DreamDesigner.h"
 #include "platform/toolkit/ExtCtrls.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Graphics.h"
@@ -259,6 +264,70 @@ TEST_F(DisplayInputTest, DoubleClicksAndDragsReachTheControl) {
   form->Free();
 }
 
+// With the run-time designer on, a drag on the screen moves the control
+// the pointer went down on, on the designer's grid.
+TEST_F(DisplayInputTest, ADragInTheDesignerMovesTheControl) {
+  TForm* form = NewForm("Designer", 300, 200);
+  auto* label = New<TLabel>(form);
+  label->SetParent(form);
+  label->SetBounds(16, 16, 80, 16);
+  label->SetCaption("Supplier");
+  auto* designer = New<TDreamDesigner>(form);
+  designer->StoreChanges = false;
+  designer->SetActive(true);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "20", "20", "mousedown", "1", "mousemove", "--window",
+                      window, "60", "70", "mouseup", "1"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return label->Left() != 16; }, 10000));
+  EXPECT_EQ(designer->SelectionCount(), 1);
+  EXPECT_EQ(label->Left(), 56);  // 16 + 40 on the grid of 8
+  EXPECT_EQ(label->Top(), 64);   // 16 + 50
+  form->Free();
+}
+
+// Counts the wheel's notches that reach it, towards the user negative.
+class TWheelProbe : public TWinControl {
+  KR_CLASS(TWheelProbe, TWinControl)
+
+ public:
+  explicit TWheelProbe(TComponent* owner) : TWinControl(owner) {}
+  void DefaultHandler(TMessage& message) override {
+    if (message.Msg == WM_MOUSEWHEEL)
+      Notches += static_cast<int16_t>((message.WParam >> 16) & 0xFFFF) / 120;
+    else
+      TWinControl::DefaultHandler(message);
+  }
+  int Notches = 0;
+};
+
+}  // namespace
+
+KR_IMPLEMENT_CLASS(TWheelProbe)
+
+namespace {
+
+// The wheel turned over a plain control reaches the windowed control it lies on.
+TEST_F(DisplayInputTest, TheWheelReachesTheControlUnderThePointer) {
+  TForm* form = NewForm("Wheel", 200, 120);
+  auto* probe = New<TWheelProbe>(form);
+  probe->SetParent(form);
+  probe->SetBounds(10, 10, 150, 90);
+  auto* label = New<TLabel>(form);
+  label->SetParent(probe);
+  label->SetBounds(10, 10, 60, 20);
+  form->Show();
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "30", "click", "5", "click", "5", "click", "4",
+                      "click", "5", "click", "5"}),
+            0);
+  EXPECT_TRUE(display_->RunUntil([&] { return probe->Notches == -3; }, 10000)) << probe->Notches;
+  form->Free();
+}
+
 // Keys type what the keyboard's layout says: after switching to a German
 // layout its own letter arrives as the machine's code page has it, and a
 // character the toolkit has no key code for is typed all the same.
@@ -475,6 +544,127 @@ TEST_F(DisplayInputTest, ALongStepThatProcessesMessagesCanBeCancelled) {
   EXPECT_TRUE(step.CancelledWhileRunning);
   EXPECT_GT(step.Steps, 0);
   form->Free();
+}
+
+// An input method of the test's own on a connection of its own: the Z key
+// composes "中文", every other key it gives back to the program.
+class TTestInputMethod {
+ public:
+  explicit TTestInputMethod(const std::string& display) {
+    int screen = 0;
+    conn_ = xcb_connect(display.c_str(), &screen);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+    for (int i = 0; i < screen && screens.rem; ++i) xcb_screen_next(&screens);
+    window_ = xcb_generate_id(conn_);
+    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    static uint32_t styles[] = {XCB_IM_PreeditNothing | XCB_IM_StatusNothing};
+    static char compoundText[] = "COMPOUND_TEXT";
+    static xcb_im_encoding_t encodings[] = {compoundText};
+    xcb_im_styles_t styleList{1, styles};
+    xcb_im_encodings_t encodingList{1, encodings};
+    xcb_im_trigger_keys_t noKeys{0, nullptr};  // no trigger keys: every key press comes to the method
+    xcb_compound_text_init();
+    im_ = xcb_im_create(conn_, screen, window_, "krtest", XCB_IM_ALL_LOCALES, &styleList, &noKeys, &noKeys,
+                        &encodingList, XCB_EVENT_MASK_KEY_PRESS, &TTestInputMethod::Heard, this);
+    open_ = im_ && xcb_im_open_im(im_);
+    composeKey_ = KeycodeOf('z');
+    xcb_flush(conn_);
+    serving_ = std::thread([this] { Serve(); });
+  }
+  ~TTestInputMethod() {
+    stop_ = true;
+    // Any event wakes the serving thread, which then sees stop_.
+    xcb_client_message_event_t wake{};
+    wake.response_type = XCB_CLIENT_MESSAGE;
+    wake.format = 32;
+    wake.window = window_;
+    wake.type = XCB_ATOM_STRING;
+    xcb_send_event(conn_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&wake));
+    xcb_flush(conn_);
+    serving_.join();
+    if (open_) xcb_im_close_im(im_);
+    if (im_) xcb_im_destroy(im_);
+    xcb_disconnect(conn_);
+  }
+  bool Open() const { return open_; }
+  int Contexts() const { return contexts_; }
+
+ private:
+  void Serve() {
+    while (xcb_generic_event_t* event = xcb_wait_for_event(conn_)) {
+      if (!stop_) xcb_im_filter_event(im_, event);
+      std::free(event);
+      xcb_flush(conn_);
+      if (stop_) return;
+    }
+  }
+  static void Heard(xcb_im_t* im, xcb_im_client_t*, xcb_im_input_context_t* ic, const xcb_im_packet_header_fr_t* hdr,
+                    void*, void* arg, void* self) {
+    if (hdr->major_opcode == XCB_XIM_CREATE_IC) ++static_cast<TTestInputMethod*>(self)->contexts_;
+    if (hdr->major_opcode != XCB_XIM_FORWARD_EVENT) return;
+    auto* key = static_cast<xcb_key_press_event_t*>(arg);
+    if ((key->response_type & 0x7f) != XCB_KEY_PRESS) return;
+    if (key->detail != static_cast<TTestInputMethod*>(self)->composeKey_) return xcb_im_forward_event(im, ic, key);
+    const char* composed = "中文";
+    size_t length = 0;
+    char* text = xcb_utf8_to_compound_text(composed, std::strlen(composed), &length);
+    xcb_im_commit_string(im, ic, XCB_XIM_LOOKUP_CHARS, text, static_cast<uint32_t>(length), 0);
+    std::free(text);
+  }
+
+  uint8_t KeycodeOf(uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_get_keyboard_mapping_reply_t* reply =
+        xcb_get_keyboard_mapping_reply(conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
+    uint8_t found = 0;
+    if (reply) {
+      xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+      int length = xcb_get_keyboard_mapping_keysyms_length(reply);
+      for (int i = 0; i < length && !found; ++i)
+        if (keysyms[i] == keysym) found = static_cast<uint8_t>(setup->min_keycode + i / reply->keysyms_per_keycode);
+      std::free(reply);
+    }
+    return found;
+  }
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_im_t* im_ = nullptr;
+  uint8_t composeKey_ = 0;
+  bool open_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> contexts_{0};
+  std::thread serving_;
+};
+
+// With an input method running, what it composes arrives in the focused
+// edit as the machine's code page has it, and a key it gives back types as usual.
+TEST_F(DisplayInputTest, TheInputMethodsTextArrivesInTheFocusedEdit) {
+  // The looking connection keeps the server from resetting while no other client is connected.
+  x_.Connection();
+  display_.reset();
+  TTestInputMethod method(name_);
+  ASSERT_TRUE(method.Open());
+  setenv("XMODIFIERS", "@im=krtest", 1);
+  display_ = std::make_unique<TDisplay>(AnsiString(name_));
+  unsetenv("XMODIFIERS");
+  TForm* form = NewForm("Input method", 200, 80);
+  auto* edit = New<TEdit>(form);
+  edit->SetParent(form);
+  edit->SetBounds(8, 8, 150, 21);
+  form->Show();
+  FocusControl(*edit);
+  ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
+  std::string window = std::to_string(display_->WindowOf(*form));
+  ASSERT_TRUE(display_->RunUntil([&] { return method.Contexts() > 0; }, 10000));
+  // Shift, too, comes back.
+  ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "30", "18", "key", "z", "shift+a"}), 0);
+  AnsiString expected = ConvertCodePage("中文A", CP_UTF8, CP_ACP);
+  EXPECT_TRUE(display_->RunUntil([&] { return edit->Text() == expected; }, 10000)) << edit->Text();
+  form->Free();
+  display_.reset();
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/CodePage.h"
@@ -64,6 +69,43 @@ class DisplayTest : public ::testing::Test {
   TXServer x_;
   std::string name_;
   std::unique_ptr<TDisplay> display_;
+};
+
+// A user program working on a modal form the test runs. Should the modal
+// run not end within a minute, the program is stopped and every window is
+// asked to close, so that a failing test fails instead of waiting for ever.
+class TModalUser {
+ public:
+  TModalUser(TXServer& x, const std::vector<std::string>& command) : x_(x), pid_(Spawn(command)) {
+    watch_ = std::thread([this] {
+      std::unique_lock guard(lock_);
+      if (ended_.wait_for(guard, std::chrono::seconds(60), [this] { return modalEnded_; })) return;
+      if (pid_ > 0) kill(pid_, SIGTERM);
+      x_.CloseAllWindows();
+    });
+  }
+  ~TModalUser() { Finish(); }
+  bool Started() const { return pid_ > 0; }
+  // Once the modal run ended: the program's exit status.
+  int Finish() {
+    {
+      std::lock_guard guard(lock_);
+      modalEnded_ = true;
+    }
+    ended_.notify_all();
+    if (watch_.joinable()) watch_.join();
+    if (pid_ > 0 && status_ < 0) status_ = WaitFor(pid_);
+    return status_;
+  }
+
+ private:
+  TXServer& x_;
+  pid_t pid_;
+  int status_ = -1;
+  std::mutex lock_;
+  std::condition_variable ended_;
+  bool modalEnded_ = false;
+  std::thread watch_;
 };
 
 cairo_surface_t* LoadPng(const std::string& file) {
@@ -188,20 +230,20 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   cancel->Cancel = true;
   cancel->ModalResult = mrCancel;
   // The user waits for the dialog, clicks the owner's button, then presses Esc over the dialog.
-  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
-                      "xdotool",   "search",
-                      "--sync",    "--onlyvisible",
-                      "--name",    "^Modal$",
-                      "mousemove", "--window",
-                      window,      "180",
-                      "92",        "click",
-                      "1",         "mousemove",
-                      "--window",  "%1",
-                      "20",        "20",
-                      "key",       "Escape"});
-  ASSERT_GT(user, 0);
+  TModalUser user(x_, {"env",       "DISPLAY=" + name_,
+                       "xdotool",   "search",
+                       "--sync",    "--onlyvisible",
+                       "--name",    "^Modal$",
+                       "mousemove", "--window",
+                       window,      "180",
+                       "92",        "click",
+                       "1",         "mousemove",
+                       "--window",  "%1",
+                       "20",        "20",
+                       "key",       "Escape"});
+  ASSERT_TRUE(user.Started());
   TModalResult result = dialog->ShowModal();
-  EXPECT_EQ(WaitFor(user), 0);
+  EXPECT_EQ(user.Finish(), 0);
   EXPECT_EQ(result, mrCancel);
   EXPECT_EQ(owner.Clicks, 0);
   EXPECT_EQ(Screen->ActiveForm(), form);
@@ -323,7 +365,8 @@ class TLookingDriver : public TDisplayUIDriver {
 };
 
 // A modal form blocks the form it is shown over, not a form beside it; it
-// tells the window manager it is modal and whose.
+// tells the window manager it is modal and whose. Its Cancel button ends it
+// and the form below takes the activation back.
 TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
   TLookingDriver driver(*display_, x_);
   TUIDriver* previous = SetUIDriver(&driver);
@@ -351,27 +394,28 @@ TEST_F(DisplayTest, AModalFormBlocksOnlyTheFormsItIsShownOver) {
   cancel->SetBounds(110, 60, 75, 25);
   cancel->Cancel = true;
   cancel->ModalResult = mrCancel;
-  pid_t user = Spawn({"env",       "DISPLAY=" + name_,
-                      "xdotool",   "search",
-                      "--sync",    "--onlyvisible",
-                      "--name",    "^Modal$",
-                      "mousemove", "--window",
-                      ownerWindow, "130",
-                      "72",        "click",
-                      "1",         "mousemove",
-                      "--window",  otherWindow,
-                      "130",       "72",
-                      "click",     "1",
-                      "mousemove", "--window",
-                      "%1",        "20",
-                      "20",        "click",
-                      "1",         "key",
-                      "Escape"});
-  ASSERT_GT(user, 0);
+  TModalUser user(x_, {"env",       "DISPLAY=" + name_,
+                       "xdotool",   "search",
+                       "--sync",    "--onlyvisible",
+                       "--name",    "^Modal$",
+                       "mousemove", "--window",
+                       ownerWindow, "130",
+                       "72",        "click",
+                       "1",         "mousemove",
+                       "--window",  otherWindow,
+                       "130",       "72",
+                       "click",     "1",
+                       "mousemove", "--window",
+                       "%1",        "147",
+                       "72",        "click",
+                       "1"});
+  ASSERT_TRUE(user.Started());
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
-  EXPECT_EQ(WaitFor(user), 0);
+  EXPECT_EQ(user.Finish(), 0);
   EXPECT_EQ(below.Clicks, 0);
   EXPECT_EQ(beside.Clicks, 1);
+  // The form it was shown over is active again, though another was clicked meanwhile.
+  EXPECT_TRUE(display_->RunUntil([&] { return Screen->ActiveForm() == owner; }, 10000));
   EXPECT_EQ(driver.TransientFor, std::vector<uint32_t>{static_cast<uint32_t>(std::stoul(ownerWindow))});
   EXPECT_TRUE(Holds(driver.State, x_.Atom("_NET_WM_STATE_MODAL")));
   SetUIDriver(previous);
@@ -385,18 +429,67 @@ TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
   TDisplayUIDriver driver(*display_);
   TUIDriver* previous = SetUIDriver(&driver);
   for (const auto& [key, expected] : {std::pair{"Return", mrNo}, std::pair{"Escape", mrCancel}}) {
-    pid_t user = Spawn({"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                        "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
-    ASSERT_GT(user, 0);
+    TModalUser user(x_, {"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                         "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
+    ASSERT_TRUE(user.Started());
     TDialogRequest request;
     request.Caption = "Confirm";
     request.Text = "Delete the layout?";
     request.Buttons = {mbYes, mbNo, mbCancel};
     request.DefaultButton = mbNo;
     EXPECT_EQ(GetUIDriver().MessageDialog(request), expected) << key;
-    EXPECT_EQ(WaitFor(user), 0);
+    EXPECT_EQ(user.Finish(), 0);
   }
   SetUIDriver(previous);
+}
+
+// A window the user moves takes its form along (WM_MOVE, as the host's
+// repaint needs it); a form moved from code takes its window along.
+TEST_F(DisplayTest, AWindowAndItsFormMoveTogether) {
+  struct TMoves : TForm {
+    using TForm::TForm;
+    int Moves = 0;
+    void WndProc(TMessage& message) override {
+      if (message.Msg == WM_MOVE) ++Moves;
+      TForm::WndProc(message);
+    }
+  };
+  auto* form = New<TMoves>(nullptr);
+  form->SetBounds(10, 20, 120, 80);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  x_.MoveWindow(window, 200, 150);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 200 && form->Top() == 150; }, 10000));
+  EXPECT_EQ(form->Moves, 1);
+  EXPECT_EQ(form->Width(), 120);
+
+  form->SetBounds(30, 40, 120, 80);
+  const std::vector<int> moved{30, 40, 120, 80};
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.Geometry(window) == moved; }, 10000));
+  EXPECT_EQ(form->Moves, 2);
+  // The notice of the display's own move, read before the next move of the user, changes nothing.
+  x_.MoveWindow(window, 50, 60);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 50 && form->Top() == 60; }, 10000));
+  EXPECT_EQ(form->Moves, 3);
+  form->Free();
+}
+
+// The window manager's maximise and restore, from its title bar, reach the form's WindowState.
+TEST_F(DisplayTest, TheWindowManagersMaximiseReachesTheForm) {
+  TForm* form = New<TForm>(nullptr);
+  form->SetBounds(10, 20, 100, 80);
+  uint32_t window = ShowWindow(*form);
+  ASSERT_NE(window, 0u);
+  x_.SetAtoms(window, "_NET_WM_STATE", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  EXPECT_TRUE(display_->RunUntil([&] { return form->WindowState() == wsMaximized; }, 10000));
+  x_.SetAtoms(window, "_NET_WM_STATE", {});
+  EXPECT_TRUE(display_->RunUntil([&] { return form->WindowState() == wsNormal; }, 10000));
+  // Only one direction is no maximised window.
+  x_.SetAtoms(window, "_NET_WM_STATE", {"_NET_WM_STATE_MAXIMIZED_VERT"});
+  x_.MoveWindow(window, 40, 50);
+  ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 40; }, 10000));
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  form->Free();
 }
 
 }  // namespace

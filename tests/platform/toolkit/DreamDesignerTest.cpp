@@ -108,6 +108,33 @@ TEST_F(DreamDesignerTest, MovesSnapToTheGridAndSizesFollowTheFirstSelected) {
   ExpectRaises<EInvalidOperation>([&] { designer_->ScaleSelection(0); }, "A scale must be above zero");
 }
 
+// The mouse on a designed control selects it (Shift adds), a left drag
+// moves the selection as a move step does, and the control itself hears
+// nothing; once the designer is off the control answers the mouse again.
+TEST_F(DreamDesignerTest, TheMouseSelectsAndDragsMoveTheSelection) {
+  int clicks = 0;
+  struct TCounter {
+    int* Count;
+    void Click(TObject*) { ++*Count; }
+  } counter{&clicks};
+  first_->OnClick = TNotifyEvent::Bind<&TCounter::Click>(&counter);
+  first_->Perform(WM_LBUTTONDOWN, 0, MakeLParam(2, 2));
+  first_->Perform(WM_LBUTTONUP, 0, MakeLParam(2, 2));
+  second_->Perform(WM_LBUTTONDOWN, TShiftState{ssShift}.Bits(), MakeLParam(5, 5));
+  second_->Perform(WM_MOUSEMOVE, TShiftState{ssShift, ssLeft}.Bits(), MakeLParam(15, 9));
+  second_->Perform(WM_LBUTTONUP, TShiftState{ssShift}.Bits(), MakeLParam(5 + 19, 5 + 9));
+  ASSERT_EQ(designer_->SelectionCount(), 2);
+  EXPECT_EQ(first_->Left(), 32);  // 16 + 19 on the grid of 8
+  EXPECT_EQ(first_->Top(), 24);   // 16 + 9
+  EXPECT_EQ(second_->Left(), 56);
+  EXPECT_EQ(second_->Top(), 56);
+  EXPECT_EQ(clicks, 0);
+  designer_->SetActive(false);
+  first_->Perform(WM_LBUTTONDOWN, 0, MakeLParam(2, 2));
+  first_->Perform(WM_LBUTTONUP, 0, MakeLParam(2, 2));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(DreamDesignerTest, OrdersTheSelectionAmongItsSiblings) {
   designer_->Select(second_);
   designer_->SendToBack();

@@ -492,4 +492,45 @@ TEST_F(DisplayTest, TheWindowManagersMaximiseReachesTheForm) {
   form->Free();
 }
 
+// Under a window manager (evilwm, when installed) the window asks it to
+// maximise, restore and activate, and what it does reaches the form.
+// evilwm keeps no icons, so minimising is left to the test without one.
+class DisplayUnderWindowManagerTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    if (!OnPath("evilwm")) GTEST_SKIP() << "evilwm not installed";
+    const std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    // Xvfb has no core fonts but its cursor font, which evilwm may use for its labels.
+    ASSERT_TRUE(x_.StartWindowManager({"evilwm", "-fn", "cursor"})) << "evilwm did not start";
+    name_ = x_.Name();
+    display_ = std::make_unique<TDisplay>(AnsiString(name_));
+  }
+};
+
+TEST_F(DisplayUnderWindowManagerTest, TheWindowManagerMaximisesRestoresAndActivates) {
+  TForm* first = New<TForm>(nullptr);
+  first->SetBounds(10, 20, 100, 80);
+  TForm* second = New<TForm>(nullptr);
+  second->SetBounds(300, 20, 100, 80);
+  uint32_t firstWindow = ShowWindow(*first);
+  uint32_t secondWindow = ShowWindow(*second);
+  ASSERT_TRUE(firstWindow && secondWindow);
+
+  first->SetWindowState(wsMaximized);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() > 600 && first->Height() > 440; }, 10000))
+      << first->Width() << "x" << first->Height();
+  first->SetWindowState(wsNormal);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() == 100 && first->Height() == 80; }, 10000))
+      << first->Width() << "x" << first->Height();
+
+  first->BringToFront();
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.InputFocus() == firstWindow; }, 10000));
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  second->Free();
+  first->Free();
+}
+
 }  // namespace

@@ -258,7 +258,8 @@ bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
 }
 
 // A centred dialog lies over its owner, offers only the buttons its border
-// style allows, cannot be resized and names its owner to the window manager.
+// style allows, cannot be resized and names its owner to the window manager;
+// a form that stays on top asks to be kept above the others.
 TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   TForm* owner = New<TForm>(nullptr);
   owner->SetBounds(40, 40, 300, 200);
@@ -282,12 +283,16 @@ TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   ASSERT_GE(sizes.size(), 9u);
   EXPECT_EQ(std::vector<uint32_t>(sizes.begin() + 5, sizes.begin() + 9), (std::vector<uint32_t>{100, 60, 100, 60}));
 
+  EXPECT_TRUE(x_.Property32(window, "_NET_WM_STATE").empty());
+
   TForm* centred = New<TForm>(nullptr);
   centred->SetBounds(0, 0, 200, 100);
   centred->Position = poScreenCenter;
+  centred->FormStyle = fsStayOnTop;
   uint32_t centredWindow = ShowWindow(*centred);
   EXPECT_EQ(x_.Geometry(centredWindow), (std::vector<int>{220, 190, 200, 100}));
   EXPECT_TRUE(x_.Property32(centredWindow, "WM_TRANSIENT_FOR").empty());
+  EXPECT_EQ(x_.Property32(centredWindow, "_NET_WM_STATE"), std::vector<uint32_t>{x_.Atom("_NET_WM_STATE_ABOVE")});
   centred->Free();
   owner->Free();
 }

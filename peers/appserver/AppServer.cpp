@@ -12,8 +12,11 @@
 #include "peers/appserver/WorkflowData.h"
 #include "platform/automation/ComObj.h"
 #include "platform/data/Wire.h"
+#include "platform/runtime/StrUtils.h"
 
 namespace {
+
+constexpr const char* GetRecordsMember = "AS_GetRecords";
 
 int IntegerArg(const TAutoObject::Args& args, size_t index, int fallback) {
   return index < args.size() && !args[index].Deref().IsEmpty() ? args[index].Deref().AsInteger() : fallback;
@@ -34,6 +37,21 @@ void TAppServer::Member(const AnsiString& name, size_t minArgs, size_t maxArgs, 
       throw EOleError(error.Message);
     }
   });
+}
+
+bool TAppServer::EncodeResult(const AnsiString& name, TInvokeKind kind, Args& a, TWireWriter& out) {
+  if (!SameText(name, GetRecordsMember) || (kind != TInvokeKind::Method && kind != TInvokeKind::MethodOrGet))
+    return false;
+  CheckArgCount(a, 2, 7);
+  try {
+    int recordsOut = 0;
+    Variant params = a.size() > 5 ? a[5].Deref() : Variant();
+    providers_.EncodeRecords(TextArg(a, 0), IntegerArg(a, 1, -1), TextArg(a, 4), params, out, recordsOut);
+    if (a.size() > 2 && a[2].IsByRef()) a[2].Deref() = Variant(static_cast<int32_t>(recordsOut));
+  } catch (const EStorageError& error) {
+    throw EOleError(error.Message);
+  }
+  return true;
 }
 
 TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
@@ -57,7 +75,7 @@ TAppServer::TAppServer(TServerSettings settings, AnsiString authenticatedUser)
     providers_.DataRequest(TextArg(a, 0), a[1]);
     return Variant();
   });
-  Member("AS_GetRecords", 2, 7, [this](Args& a) {
+  Member(GetRecordsMember, 2, 7, [this](Args& a) {
     int recordsOut = 0;
     Variant params = a.size() > 5 ? a[5].Deref() : Variant();
     Variant packet = providers_.GetRecords(TextArg(a, 0), IntegerArg(a, 1, -1), TextArg(a, 4), params, recordsOut);

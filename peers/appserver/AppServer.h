@@ -40,6 +40,7 @@
 #include "platform/automation/AutoObject.h"
 #include "platform/data/AppServerClass.h"
 #include "platform/data/UserProof.h"
+#include "platform/data/Wire.h"
 
 class TAppServer : public TAutoObject {
  public:
@@ -48,6 +49,11 @@ class TAppServer : public TAutoObject {
   TAppServer(TServerSettings settings, AnsiString authenticatedUser);
   // True once Connect has signed a user in.
   bool SignedIn() const;
+  // For a member whose result the server writes while it reads it (a data
+  // request's packet): writes the result to out and answers true; the
+  // by-reference arguments are set as Invoke sets them. Raises as Invoke
+  // does. False for any other member, with nothing written.
+  bool EncodeResult(const AnsiString& name, TInvokeKind kind, Args& args, TWireWriter& out);
 
  protected:
   // Registers a member whose storage failures reach the caller as EOleError.

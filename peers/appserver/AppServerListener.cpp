@@ -66,16 +66,17 @@ AnsiString Failure(uint32_t id, const AnsiString& message) {
   return writer.Take();
 }
 
-AnsiString Invoke(IDispatch* server, TCall& call) {
+// A data request's packet goes from the storage into the reply row by row.
+AnsiString Invoke(TAppServer& server, TCall& call) {
   // By-reference arguments point at values the reply sends back.
   std::vector<Variant> args(call.Values.size());
   for (size_t i = 0; i < args.size(); ++i) args[i] = call.ByRef[i] ? Variant::ByRef(call.Values[i]) : call.Values[i];
   try {
-    Variant result = server->Invoke(call.Name, call.Kind, args);
     TWireWriter writer;
     writer.U32(call.Id);
     writer.U8(0);
-    writer.Value(result);
+    if (!server.EncodeResult(call.Name, call.Kind, args, writer))
+      writer.Value(server.Invoke(call.Name, call.Kind, args));
     uint16_t refs = 0;
     for (bool byRef : call.ByRef) refs += byRef ? 1 : 0;
     writer.U16(refs);
@@ -363,7 +364,7 @@ void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& p
     TCall call = DecodeCall(payload, memoryLimit);
     payload = AnsiString();
     connection.Busy = true;
-    AnsiString reply = Invoke(server.AsDispatch(), call);
+    AnsiString reply = Invoke(*appServer, call);
     connection.Busy = false;
     if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.Statements.MaxAnswerBytes, UINT32_MAX))
       reply = Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +

@@ -15,7 +15,7 @@ bool IsVariantArray(const Variant& value) {
 
 }  // namespace
 
-Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Variant> rows) {
+Variant PacketDefinitions(const std::vector<TPacketField>& fields) {
   Variant definitions = ArrayOfSize(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const TPacketField& field = fields[i];
@@ -23,13 +23,16 @@ Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Vari
         VarArrayOf({Variant(field.Name), Variant(static_cast<int32_t>(field.Kind)), Variant(field.Size),
                     Variant(field.Precision), Variant(field.Scale)});
   }
-  Variant rowArray = ArrayOfSize(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) rowArray[static_cast<int>(i)] = std::move(rows[i]);
-  Variant packet = ArrayOfSize(3);
-  packet[0] = Variant(DataPacketVersion);
-  packet[1] = std::move(definitions);
-  packet[2] = std::move(rowArray);
-  return packet;
+  return definitions;
+}
+
+Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Variant> rows) {
+  std::vector<Variant> parts;
+  parts.reserve(3);
+  parts.push_back(Variant(DataPacketVersion));
+  parts.push_back(PacketDefinitions(fields));
+  parts.push_back(Variant::ArrayOf(std::move(rows)));
+  return Variant::ArrayOf(std::move(parts));
 }
 
 bool IsDataPacket(const Variant& packet) {

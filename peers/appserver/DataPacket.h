@@ -53,6 +53,8 @@ struct TPacketField {
 
 // A packet of fields and rows; each row must be a variant array of as many values as fields.
 Variant MakeDataPacket(const std::vector<TPacketField>& fields, std::vector<Variant> rows);
+// A packet's field definitions, [1] above.
+Variant PacketDefinitions(const std::vector<TPacketField>& fields);
 
 // True for a Variant of the shape above (the rows are not walked).
 bool IsDataPacket(const Variant& packet);

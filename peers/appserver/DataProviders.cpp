@@ -1,7 +1,6 @@
 #include "peers/appserver/DataProviders.h"
 
-#include <set>
-
+#include "peers/appserver/PacketStream.h"
 #include "peers/appserver/ServerText.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -18,18 +17,7 @@ const std::vector<AnsiString>& Names() {
 
 }  // namespace
 
-Variant PacketOf(TRowSet rows) {
-  std::vector<TPacketField> fields;
-  std::set<AnsiString> taken;
-  for (const TResultColumn& column : rows.Columns) {
-    AnsiString name = UpperCase(column.Name), unique = name;
-    for (int n = 1; taken.count(unique); ++n) unique = name + "_" + IntToStr(n);
-    taken.insert(unique);
-    fields.push_back(
-        {WideFromUtf8(unique.data(), unique.size()), column.Kind, column.Size, column.Precision, column.Scale});
-  }
-  return MakeDataPacket(fields, std::move(rows.Rows));
-}
+Variant PacketOf(TRowSet rows) { return MakeDataPacket(PacketFieldsOf(rows.Columns), std::move(rows.Rows)); }
 
 bool TDataProviders::IsQueryProvider(const AnsiString& upperName) {
   if (upperName == SchemeProvider) return false;
@@ -61,17 +49,33 @@ void TDataProviders::DataRequest(const AnsiString& provider, const Variant& data
 
 Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const AnsiString& commandText,
                                    const Variant& params, int& recordsOut) {
+  TRowCollector collector;
+  ReadRecords(provider, count, commandText, params, collector);
+  TRowSet rows = collector.Finish();
+  recordsOut = static_cast<int>(rows.Rows.size());
+  return PacketOf(std::move(rows));
+}
+
+void TDataProviders::EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText,
+                                   const Variant& params, TWireWriter& out, int& recordsOut) {
+  TPacketEncoder encoder;
+  ReadRecords(provider, count, commandText, params, encoder);
+  encoder.Finish(out);
+  recordsOut = encoder.RowCount();
+}
+
+void TDataProviders::ReadRecords(const AnsiString& provider, int count, const AnsiString& commandText,
+                                 const Variant& params, TRowSink& sink) {
   session_.RequireSignedIn();
   AnsiString name = UpperCase(provider);
-  TRowSet rows;
   if (name == SchemeProvider) {
     if (!Trim(commandText).empty()) throw EOleError("Provider " + provider + " takes no statement");
     std::vector<Variant> values;
     if (schemesPrepared_) values = {WideVariant(schemeUser_), WideVariant(schemeProgram_)};
-    rows = session_.Query("SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSCHEME " +
-                              AnsiString(schemesPrepared_ ? "WHERE CREATOR = ? AND PROGRAMME = ?" : "WHERE 1 = 0") +
-                              " ORDER BY NCONDITION",
-                          values, count);
+    session_.QueryInto("SELECT NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE FROM CONSCHEME " +
+                           AnsiString(schemesPrepared_ ? "WHERE CREATOR = ? AND PROGRAMME = ?" : "WHERE 1 = 0") +
+                           " ORDER BY NCONDITION",
+                       values, count, sink);
   } else {
     if (!IsQueryProvider(name)) throw EOleError("Unknown provider " + provider);
     auto stored = commands_.find(name);
@@ -79,10 +83,8 @@ Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const 
         Trim(commandText).empty() ? (stored == commands_.end() ? AnsiString() : stored->second.Sql) : commandText;
     if (Trim(sql).empty()) throw EOleError("Provider " + provider + " has no statement");
     const Variant& values = params.Deref().IsEmpty() && stored != commands_.end() ? stored->second.Params : params;
-    rows = session_.QueryClient(sql, values, count);
+    session_.QueryClientInto(sql, values, count, sink);
   }
-  recordsOut = static_cast<int>(rows.Rows.size());
-  return PacketOf(std::move(rows));
 }
 
 void TDataProviders::PrepareSchemes(const AnsiString& userId, const AnsiString& programCode) {

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "peers/appserver/ServerSession.h"
+#include "platform/data/Wire.h"
 
 class TDataProviders {
  public:
@@ -25,6 +26,9 @@ class TDataProviders {
   void DataRequest(const AnsiString& provider, const Variant& data);
   Variant GetRecords(const AnsiString& provider, int count, const AnsiString& commandText, const Variant& params,
                      int& recordsOut);
+  // GetRecords's packet written to out as the rows are read (PacketStream.h).
+  void EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText, const Variant& params,
+                     TWireWriter& out, int& recordsOut);
   void PrepareSchemes(const AnsiString& userId, const AnsiString& programCode);
 
  private:
@@ -34,6 +38,8 @@ class TDataProviders {
   };
 
   static bool IsQueryProvider(const AnsiString& upperName);
+  void ReadRecords(const AnsiString& provider, int count, const AnsiString& commandText, const Variant& params,
+                   TRowSink& sink);
 
   TServerSession& session_;
   std::map<AnsiString, TCommand> commands_;  // by upper-case provider name

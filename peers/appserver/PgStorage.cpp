@@ -239,22 +239,20 @@ class TPgStorage : public TStorage {
 
   AnsiString ClientQuerySchema(const AnsiString&) const override { return "pg_temp"; }
 
-  TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
-                int maxRows) override {
+  void QueryInto(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin, int maxRows,
+                 TRowSink& sink) override {
     // A client's query runs in a read-only transaction, so that no function
     // or data-modifying WITH clause can write.
     bool fence = origin == TStatementOrigin::ClientQuery && !inTransaction_;
     if (fence) Run("START TRANSACTION READ ONLY");
-    TRowSet rows;
     try {
       if (origin != TStatementOrigin::Server) EnterClientRole();
-      if (!ReadRows(sql, values, maxRows, rows) && origin != TStatementOrigin::Server) LeaveClientRole();
+      if (!ReadRows(sql, values, maxRows, sink) && origin != TStatementOrigin::Server) LeaveClientRole();
     } catch (...) {
       if (fence) Run("ROLLBACK");
       throw;
     }
     if (fence) Run("ROLLBACK");  // nothing to keep: it only read
-    return rows;
   }
 
   int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin) override {
@@ -307,7 +305,7 @@ class TPgStorage : public TStorage {
   // as it comes instead of after the whole of it is in memory. True when
   // the statement was cancelled after maxRows, which outside a transaction
   // of the caller's may have ended the fence's transaction with it.
-  bool ReadRows(const AnsiString& sql, const std::vector<Variant>& values, int maxRows, TRowSet& rows) {
+  bool ReadRows(const AnsiString& sql, const std::vector<Variant>& values, int maxRows, TRowSink& sink) {
     RefuseWhenCancelled();
     TParamTexts params(values);
     if (!PQsendQueryParams(conn_, sql.c_str(), params.Count(), nullptr, params.Values(), nullptr, nullptr, 0))
@@ -316,31 +314,37 @@ class TPgStorage : public TStorage {
     TAnswerMeter meter(limits_.MaxAnswerBytes);
     AnsiString failure;
     bool described = false;
+    std::vector<TResultColumn> columns;
+    size_t rows = 0;
     try {
       while (PGresult* handle = PQgetResult(conn_)) {
         TResult result{handle};
         ExecStatusType status = PQresultStatus(handle);
+        if (status == PGRES_COMMAND_OK) continue;  // a statement without rows
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
           if (failure.empty()) failure = MessageOf(PQresultErrorMessage(handle));
           continue;
         }
         if (!described) {
-          for (int i = 0; i < PQnfields(handle); ++i) rows.Columns.push_back(ColumnOf(handle, i));
+          for (int i = 0; i < PQnfields(handle); ++i) columns.push_back(ColumnOf(handle, i));
+          sink.Start(columns, std::vector<bool>(columns.size(), true));
           described = true;
         }
         if (status != PGRES_SINGLE_TUPLE) continue;
-        if (maxRows >= 0 && rows.Rows.size() >= static_cast<size_t>(maxRows)) {
+        if (maxRows >= 0 && rows >= static_cast<size_t>(maxRows)) {
           // A cancel would end the caller's transaction with it; there the
           // rest is read and dropped.
           if (inTransaction_) continue;
           Abandon();
           return true;
         }
-        int columns = static_cast<int>(rows.Columns.size());
-        Variant row = Variant::CreateArray({{0, columns - 1}});
-        for (int i = 0; i < columns; ++i) row[i] = ValueOf(handle, 0, i, rows.Columns[i].Kind);
-        meter.Add(row);
-        rows.Rows.push_back(std::move(row));
+        std::vector<Variant> cells;
+        cells.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+          cells.push_back(ValueOf(handle, 0, static_cast<int>(i), columns[i].Kind));
+        meter.Add(cells);
+        sink.Row(std::move(cells));
+        ++rows;
       }
     } catch (...) {
       Abandon();

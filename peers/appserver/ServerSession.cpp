@@ -114,7 +114,13 @@ TClientStatement TServerSession::TranslateQuery(const AnsiString& sql) const {
 }
 
 TRowSet TServerSession::Query(const AnsiString& sql, const std::vector<Variant>& values, int maxRows) {
-  return storage_->Query(Translate(sql).Text, values, TStatementOrigin::Server, maxRows);
+  TRowCollector rows;
+  QueryInto(sql, values, maxRows, rows);
+  return rows.Finish();
+}
+
+void TServerSession::QueryInto(const AnsiString& sql, const std::vector<Variant>& values, int maxRows, TRowSink& sink) {
+  storage_->QueryInto(Translate(sql).Text, values, TStatementOrigin::Server, maxRows, sink);
 }
 
 int64_t TServerSession::Execute(const AnsiString& sql, const std::vector<Variant>& values) {
@@ -161,10 +167,16 @@ std::vector<Variant> TServerSession::BindParams(const TClientStatement& statemen
 }
 
 TRowSet TServerSession::QueryClient(const AnsiString& sql, const Variant& params, int maxRows) {
+  TRowCollector rows;
+  QueryClientInto(sql, params, maxRows, rows);
+  return rows.Finish();
+}
+
+void TServerSession::QueryClientInto(const AnsiString& sql, const Variant& params, int maxRows, TRowSink& sink) {
   RequireSignedIn();
   TClientStatement statement = TranslateQuery(sql);
   if (statement.Keyword != "SELECT" && statement.Keyword != "WITH") throw EOleError("A data request must be a query");
-  return storage_->Query(statement.Text, BindParams(statement, params), TStatementOrigin::ClientQuery, maxRows);
+  storage_->QueryInto(statement.Text, BindParams(statement, params), TStatementOrigin::ClientQuery, maxRows, sink);
 }
 
 int64_t TServerSession::RunClient(const AnsiString& sql, const Variant& params) {

@@ -45,6 +45,7 @@ class TServerSession {
   // reach only the company's tables and, through the storage's views, only
   // the rows the user's data rights allow (Storage.h).
   TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, int maxRows = -1);
+  void QueryInto(const AnsiString& sql, const std::vector<Variant>& values, int maxRows, TRowSink& sink);
   int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values);
   TStorage& Storage() { return *storage_; }
 
@@ -54,6 +55,7 @@ class TServerSession {
   // "?", and a name no parameter has, take the next parameter without a
   // name (or, when all have names, the next parameter).
   TRowSet QueryClient(const AnsiString& sql, const Variant& params, int maxRows = -1);
+  void QueryClientInto(const AnsiString& sql, const Variant& params, int maxRows, TRowSink& sink);
   // RunFreeSQL: a query answers its number of rows, INSERT, UPDATE and
   // DELETE the number of rows they changed; other statements are refused.
   int64_t RunClient(const AnsiString& sql, const Variant& params);

@@ -109,44 +109,6 @@ Variant NaturalValue(sqlite3_stmt* statement, int index) {
   }
 }
 
-// A blob's bytes read as UTF-8 text, as sqlite3 shows them.
-Variant BlobAsText(const Variant& blob) { return WideVariant(*blob.PackedBytes()); }
-
-// An expression column is a blob when every value is one; else text when
-// any value is text or a blob, else a float when any value is one, else a
-// large integer.
-void SettleExpressionColumn(TRowSet& rows, int index) {
-  bool text = false, real = false, blob = false, other = false;
-  for (const Variant& row : rows.Rows) {
-    TVarType type = row[index].VarType();
-    if (type == varNull) continue;
-    bool isBlob = (type & varArray) != 0;
-    blob = blob || isBlob;
-    other = other || !isBlob;
-    text = text || type == varOleStr;
-    real = real || type == varDouble;
-  }
-  TResultColumn& column = rows.Columns[index];
-  if (blob && !other) {
-    column.Kind = pfBlob;
-    return;
-  }
-  text = text || blob;
-  column.Kind = text ? pfString : real ? pfFloat : pfLargeint;
-  int32_t longest = 1;
-  for (Variant& row : rows.Rows) {
-    Variant& value = row[index];
-    if (value.IsNull()) continue;
-    if (value.IsArray())
-      value = BlobAsText(value);
-    else if (text && value.VarType() != varOleStr)
-      value = Variant(value.AsWideString());
-    if (real && !text) value = Variant(value.AsDouble());
-    if (text) longest = std::max(longest, static_cast<int32_t>(value.AsWideString().size()));
-  }
-  if (text) column.Size = longest;
-}
-
 class TSqliteStatement;
 
 class TSqliteStorage : public TStorage {
@@ -221,39 +183,38 @@ class TSqliteStorage : public TStorage {
 
   AnsiString ClientQuerySchema(const AnsiString&) const override { return "temp"; }
 
-  TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
-                int maxRows) override {
+  void QueryInto(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin, int maxRows,
+                 TRowSink& sink) override {
     sqlite3_stmt* statement = Compile(sql, origin);
-    TRowSet rows;
     TAnswerMeter meter(limits_.MaxAnswerBytes);
-    std::vector<bool> declared;
     try {
       BindAll(statement, values);
       int count = sqlite3_column_count(statement);
+      std::vector<TResultColumn> columns;
+      std::vector<bool> declared;
       for (int i = 0; i < count; ++i) {
         TResultColumn column;
         column.Name = sqlite3_column_name(statement, i);
         declared.push_back(KindOfDeclared(sqlite3_column_decltype(statement, i), column));
-        rows.Columns.push_back(column);
+        columns.push_back(column);
       }
-      while (maxRows < 0 || static_cast<int>(rows.Rows.size()) < maxRows) {
+      sink.Start(columns, declared);
+      for (int rows = 0; maxRows < 0 || rows < maxRows; ++rows) {
         int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) Fail();
-        Variant row = Variant::CreateArray({{0, count - 1}});
+        std::vector<Variant> cells;
+        cells.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-          row[i] = declared[i] ? ColumnValue(statement, i, rows.Columns[i].Kind) : NaturalValue(statement, i);
-        meter.Add(row);
-        rows.Rows.push_back(std::move(row));
+          cells.push_back(declared[i] ? ColumnValue(statement, i, columns[i].Kind) : NaturalValue(statement, i));
+        meter.Add(cells);
+        sink.Row(std::move(cells));
       }
     } catch (...) {
       sqlite3_finalize(statement);
       throw;
     }
     sqlite3_finalize(statement);
-    for (size_t i = 0; i < declared.size(); ++i)
-      if (!declared[i]) SettleExpressionColumn(rows, static_cast<int>(i));
-    return rows;
   }
 
   int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin) override {

@@ -33,8 +33,9 @@ void TStatementCancel::SetInterrupt(std::function<void()> interrupt) {
   if (interrupt_ && Cancelled()) interrupt_();
 }
 
-void TAnswerMeter::Add(const Variant& row) {
-  used_ += BytesOf(row);
+void TAnswerMeter::Add(const std::vector<Variant>& cells) {
+  used_ += sizeof(Variant);
+  for (const Variant& cell : cells) used_ += BytesOf(cell);
   if (limit_ > 0 && used_ > limit_)
     throw EStorageError("The answer is larger than the server's limit of " + IntToStr(limit_ >> 20) +
                         " MB; narrow the conditions");

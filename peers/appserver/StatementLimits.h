@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TStatementCancel {
  public:
@@ -39,7 +40,8 @@ class Variant;
 class TAnswerMeter {
  public:
   explicit TAnswerMeter(int64_t limit) : limit_(limit) {}
-  void Add(const Variant& row);
+  // One row's values.
+  void Add(const std::vector<Variant>& cells);
 
  private:
   int64_t limit_;

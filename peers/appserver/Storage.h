@@ -50,6 +50,34 @@ struct TRowSet {
   std::vector<Variant> Rows;  // each a variant array [0..columns-1]
 };
 
+// Takes a query's rows one at a time, as the storage reads them.
+class TRowSink {
+ public:
+  virtual ~TRowSink() = default;
+  // Before the first row. A column not declared is an expression's: the
+  // sink settles its kind from its values (SettleExpressionColumn).
+  virtual void Start(const std::vector<TResultColumn>& columns, const std::vector<bool>& declared) = 0;
+  virtual void Row(std::vector<Variant>&& cells) = 0;
+};
+
+// An expression column is a blob when every value is one; else text when
+// any value is text or a blob, else a float when any value is one, else a
+// large integer. Its values are converted to that kind.
+void SettleExpressionColumn(TRowSet& rows, int index);
+
+// Keeps the rows as a row set.
+class TRowCollector : public TRowSink {
+ public:
+  void Start(const std::vector<TResultColumn>& columns, const std::vector<bool>& declared) override;
+  void Row(std::vector<Variant>&& cells) override;
+  // The rows, their expression columns settled.
+  TRowSet Finish();
+
+ private:
+  TRowSet rows_;
+  std::vector<bool> declared_;
+};
+
 // A statement prepared once and run many times (loading demo data).
 class TStorageStatement {
  public:
@@ -84,8 +112,15 @@ class TStorage {
   virtual AnsiString ClientQuerySchema(const AnsiString& companyDb) const = 0;
 
   // maxRows < 0 fetches every row; 0 only the columns.
-  virtual TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values,
-                        TStatementOrigin origin = TStatementOrigin::Server, int maxRows = -1) = 0;
+  TRowSet Query(const AnsiString& sql, const std::vector<Variant>& values,
+                TStatementOrigin origin = TStatementOrigin::Server, int maxRows = -1) {
+    TRowCollector rows;
+    QueryInto(sql, values, origin, maxRows, rows);
+    return rows.Finish();
+  }
+  // Hands each row to the sink as it is read; the answer is metered on the way.
+  virtual void QueryInto(const AnsiString& sql, const std::vector<Variant>& values, TStatementOrigin origin,
+                         int maxRows, TRowSink& sink) = 0;
   // The number of rows the statement changed.
   virtual int64_t Execute(const AnsiString& sql, const std::vector<Variant>& values,
                           TStatementOrigin origin = TStatementOrigin::Server) = 0;

@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
@@ -220,6 +221,12 @@ Variant TWireReader::Value(int depth) {
     if (elements * 2 > left_) throw EWireError("The array is larger than its message");
     if (element == varByte && dims == 1 && low[0] == 0) return ByteArray(count[0], depth);
     Charge(elements * sizeof(Variant));
+    if (element == varVariant && dims == 1 && low[0] == 0) {
+      std::vector<Variant> items;
+      items.reserve(static_cast<size_t>(count[0]));
+      for (int32_t i = 0; i < count[0]; ++i) items.push_back(Value(depth + 1));
+      return Variant::ArrayOf(std::move(items));
+    }
     Variant array = dims == 1
                         ? Variant::CreateArray({{low[0], high[0]}}, static_cast<TVarType>(element))
                         : Variant::CreateArray({{low[0], high[0]}, {low[1], high[1]}}, static_cast<TVarType>(element));

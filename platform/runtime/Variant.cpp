@@ -501,6 +501,8 @@ Variant Variant::CreateArray(std::initializer_list<std::pair<int, int>> bounds, 
   if (elementType == varByte && heap->Dims == 1) {
     heap->Bytes.assign(static_cast<size_t>(heap->Count[0]), '\0');
     heap->Packed = true;
+  } else if (elementType == varVariant) {
+    heap->Items.resize(static_cast<size_t>(heap->Count[0]) * heap->Count[1]);
   } else {
     heap->Items.assign(static_cast<size_t>(heap->Count[0]) * heap->Count[1], Heap::ZeroOf(elementType));
     heap->Pin();
@@ -508,6 +510,15 @@ Variant Variant::CreateArray(std::initializer_list<std::pair<int, int>> bounds, 
   Variant result;
   result.type_ = varArray | elementType;
   result.payload_.Pointer = heap.release();
+  return result;
+}
+
+Variant Variant::ArrayOf(std::vector<Variant>&& values) {
+  if (values.size() > INT32_MAX) throw EVariantInvalidOpError(InvalidOp);
+  Variant result = CreateArray({{0, -1}});
+  Heap& heap = Heap::ArrayOf(result);
+  heap.Count[0] = static_cast<int>(values.size());
+  heap.Items = std::move(values);
   return result;
 }
 
@@ -713,6 +724,8 @@ Variant VarArrayOf(const std::vector<Variant>& values) {
   for (size_t i = 0; i < values.size(); ++i) result[static_cast<int>(i)] = values[i];
   return result;
 }
+
+Variant VarArrayOf(std::vector<Variant>&& values) { return Variant::ArrayOf(std::move(values)); }
 
 bool VarIsArray(const Variant& value) { return value.IsArray(); }
 bool VarIsEmpty(const Variant& value) { return value.IsEmpty(); }

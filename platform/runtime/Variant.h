@@ -106,6 +106,8 @@ class Variant {
   static Variant ByRef(Variant& target);
   // An array with one pair of bounds per dimension (one or two dimensions).
   static Variant CreateArray(std::initializer_list<std::pair<int, int>> bounds, TVarType elementType = varVariant);
+  // A variant array [0..n-1] that takes over the values.
+  static Variant ArrayOf(std::vector<Variant>&& values);
   // A byte array [0..size-1] holding bytes (varArray | varByte).
   static Variant FromBytes(AnsiString bytes);
   // Wide text of size code units for the caller to write through units,
@@ -184,6 +186,7 @@ static_assert(sizeof(Variant) == 16, "Variant crosses the host interface as 16 b
 // A one-dimensional variant array with bounds 0 .. n-1.
 Variant VarArrayOf(std::initializer_list<Variant> values);
 Variant VarArrayOf(const std::vector<Variant>& values);
+Variant VarArrayOf(std::vector<Variant>&& values);
 bool VarIsArray(const Variant& value);
 bool VarIsEmpty(const Variant& value);
 bool VarIsNull(const Variant& value);

@@ -47,6 +47,9 @@ TEST_P(BlobMemoryTest, DISABLED_InAProcessOfItsOwn) {
 }
 
 TEST_P(BlobMemoryTest, ABlobCrossesTheServerInBoundedMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing here";
+#endif
   std::string filter = "--gtest_filter=Storages/BlobMemoryTest.DISABLED_InAProcessOfItsOwn/" +
                        ServerCaseName(testing::TestParamInfo<TServerCase>(GetParam(), 0));
   std::vector<std::string> words{"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};

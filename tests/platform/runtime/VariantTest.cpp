@@ -326,6 +326,31 @@ TEST(VariantTest, RedimKeepsLowBoundAndRemainingElements) {
   EXPECT_THROW(list.Redim(3), EVariantInvalidOpError);
 }
 
+TEST(VariantTest, ArraysTakeOverTheirValuesAndTextsAreMadeInPlace) {
+  std::vector<Variant> values{Variant(u"工单"), Variant(int32_t{7}), VarArrayOf({Variant("x")})};
+  Variant list = VarArrayOf(std::move(values));
+  EXPECT_EQ(list.VarType(), varArray | varVariant);
+  EXPECT_EQ(list.LowBound(), 0);
+  EXPECT_EQ(list.HighBound(), 2);
+  EXPECT_EQ(list[0].AsWideString(), u"工单");
+  EXPECT_EQ(list[2][0].AsString(), "x");
+  list[1] = "changed";
+  EXPECT_EQ(list[1].AsString(), "changed");
+  EXPECT_EQ(VarArrayOf(std::vector<Variant>{}).HighBound(), -1);
+
+  char16_t* units = nullptr;
+  Variant text = Variant::WideOfSize(3, units);
+  units[0] = u'深';
+  units[1] = u'A';
+  units[2] = u'\0';
+  ASSERT_TRUE(text.WideText());
+  EXPECT_EQ(*text.WideText(), std::u16string_view(u"深A\0", 3));  // the length counts, not a zero
+  Variant copy = text;
+  EXPECT_EQ(copy.AsWideString(), WideString(u"深A\0", 3));
+  EXPECT_FALSE(Variant("narrow").WideText());
+  EXPECT_EQ(Variant::WideOfSize(0, units).AsWideString(), u"");
+}
+
 TEST(VariantTest, ByteArraysHoldTheirBytesPackedUntilAnElementIsReached) {
   Variant blob = Variant::FromBytes(AnsiString("\x01\xff\x00z", 4));
   EXPECT_EQ(blob.VarType(), varArray | varByte);

@@ -258,7 +258,8 @@ bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
 }
 
 // A centred dialog lies over its owner, offers only the buttons its border
-// style allows, cannot be resized and names its owner to the window manager.
+// style allows, cannot be resized and names its owner to the window manager;
+// a form that stays on top asks to be kept above the others.
 TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   TForm* owner = New<TForm>(nullptr);
   owner->SetBounds(40, 40, 300, 200);
@@ -282,12 +283,16 @@ TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   ASSERT_GE(sizes.size(), 9u);
   EXPECT_EQ(std::vector<uint32_t>(sizes.begin() + 5, sizes.begin() + 9), (std::vector<uint32_t>{100, 60, 100, 60}));
 
+  EXPECT_TRUE(x_.Property32(window, "_NET_WM_STATE").empty());
+
   TForm* centred = New<TForm>(nullptr);
   centred->SetBounds(0, 0, 200, 100);
   centred->Position = poScreenCenter;
+  centred->FormStyle = fsStayOnTop;
   uint32_t centredWindow = ShowWindow(*centred);
   EXPECT_EQ(x_.Geometry(centredWindow), (std::vector<int>{220, 190, 200, 100}));
   EXPECT_TRUE(x_.Property32(centredWindow, "WM_TRANSIENT_FOR").empty());
+  EXPECT_EQ(x_.Property32(centredWindow, "_NET_WM_STATE"), std::vector<uint32_t>{x_.Atom("_NET_WM_STATE_ABOVE")});
   centred->Free();
   owner->Free();
 }
@@ -490,6 +495,47 @@ TEST_F(DisplayTest, TheWindowManagersMaximiseReachesTheForm) {
   ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 40; }, 10000));
   EXPECT_EQ(form->WindowState(), wsNormal);
   form->Free();
+}
+
+// Under a window manager (evilwm, when installed) the window asks it to
+// maximise, restore and activate, and what it does reaches the form.
+// evilwm keeps no icons, so minimising is left to the test without one.
+class DisplayUnderWindowManagerTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    if (!OnPath("evilwm")) GTEST_SKIP() << "evilwm not installed";
+    const std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    // Xvfb has no core fonts but its cursor font, which evilwm may use for its labels.
+    ASSERT_TRUE(x_.StartWindowManager({"evilwm", "-fn", "cursor"})) << "evilwm did not start";
+    name_ = x_.Name();
+    display_ = std::make_unique<TDisplay>(AnsiString(name_));
+  }
+};
+
+TEST_F(DisplayUnderWindowManagerTest, TheWindowManagerMaximisesRestoresAndActivates) {
+  TForm* first = New<TForm>(nullptr);
+  first->SetBounds(10, 20, 100, 80);
+  TForm* second = New<TForm>(nullptr);
+  second->SetBounds(300, 20, 100, 80);
+  uint32_t firstWindow = ShowWindow(*first);
+  uint32_t secondWindow = ShowWindow(*second);
+  ASSERT_TRUE(firstWindow && secondWindow);
+
+  first->SetWindowState(wsMaximized);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() > 600 && first->Height() > 440; }, 10000))
+      << first->Width() << "x" << first->Height();
+  first->SetWindowState(wsNormal);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() == 100 && first->Height() == 80; }, 10000))
+      << first->Width() << "x" << first->Height();
+
+  first->BringToFront();
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.InputFocus() == firstWindow; }, 10000));
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  second->Free();
+  first->Free();
 }
 
 }  // namespace

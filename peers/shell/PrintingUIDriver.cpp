@@ -4,7 +4,6 @@
 #include "platform/report/QRPreview.h"
 #include "platform/report/QRPrinter.h"
 #include "platform/runtime/CodePage.h"
-#include "platform/runtime/StrUtils.h"
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/StdCtrls.h"
@@ -35,11 +34,6 @@ const TQRPreview* FindPreview(const TForm& form) {
   return nullptr;
 }
 
-bool StartsWith(const AnsiString& text, const AnsiString& head, AnsiString& rest) {
-  if (!SameText(text.substr(0, head.size()), head)) return false;
-  rest = Trim(text.substr(head.size()));
-  return true;
-}
 }  // namespace
 
 int TPrintingUIDriver::MessageDialog(const TDialogRequest& request) {
@@ -78,42 +72,34 @@ void TPrintingUIDriver::RunPreview(TForm& form, const TQRPreview& preview) {
 }
 
 bool TPrintingUIDriver::PreviewStep(TForm& form, const AnsiString& answer) {
-  AnsiString name;
-  if (StartsWith(answer, "click:", name)) {
-    TControl* control = As<TControl>(form.FindComponent(name));
-    if (!control) throw EInvalidOperation("Form " + form.Name() + " has no control named " + name);
-    if (!control->Visible() || !control->Enabled())
-      throw EInvalidOperation("Control " + name + " cannot be clicked: it is hidden or disabled");
-    try {
-      control->Click();
-    } catch (...) {
-      Application->HandleException(control);
+  const std::optional<TScriptedAnswer> parsed = ParseScriptedAnswer(answer);
+  if (!parsed) return false;
+  switch (parsed->Kind) {
+    case TScriptedAnswer::Click:
+      ClickScripted(UsableControl(form, parsed->Name));
+      return true;
+    case TScriptedAnswer::Menu: {
+      TMenuItem* item = As<TMenuItem>(form.FindComponent(parsed->Name));
+      if (!item) throw EInvalidOperation("Form " + form.Name() + " has no menu item named " + parsed->Name);
+      try {
+        item->Click();
+      } catch (...) {
+        Application->HandleException(item);
+      }
+      return true;
     }
-    return true;
-  }
-  if (StartsWith(answer, "menu:", name)) {
-    TMenuItem* item = As<TMenuItem>(form.FindComponent(name));
-    if (!item) throw EInvalidOperation("Form " + form.Name() + " has no menu item named " + name);
-    try {
-      item->Click();
-    } catch (...) {
-      Application->HandleException(item);
+    case TScriptedAnswer::Type: {
+      auto* control = As<TWinControl>(form.FindComponent(parsed->Name));
+      if (!control) throw EInvalidOperation("Form " + form.Name() + " has no control named " + parsed->Name);
+      try {
+        control->SetText(parsed->Text);
+        if (control->OnExit) control->OnExit(control);
+      } catch (...) {
+        Application->HandleException(control);
+      }
+      return true;
     }
-    return true;
+    default:
+      return false;
   }
-  if (StartsWith(answer, "type:", name)) {
-    size_t equals = name.find('=');
-    AnsiString text = equals == AnsiString::npos ? AnsiString() : name.substr(equals + 1);
-    name = Trim(name.substr(0, equals));
-    auto* control = As<TWinControl>(form.FindComponent(name));
-    if (!control) throw EInvalidOperation("Form " + form.Name() + " has no control named " + name);
-    try {
-      control->SetText(text);
-      if (control->OnExit) control->OnExit(control);
-    } catch (...) {
-      Application->HandleException(control);
-    }
-    return true;
-  }
-  return false;
 }

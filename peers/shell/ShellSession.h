@@ -1,7 +1,9 @@
 #pragma once
 // One signed-in session of the shell with a module: the module loaded, its
 // controller given the host's services and signed in to the company; every
-// notification, dialog and modal result is written to the output in words.
+// notification and modal result is written to the output in words, and
+// every dialog too while the shell works headless (on a display the user
+// reads the dialogs in their windows).
 #include <memory>
 #include <ostream>
 #include <string>

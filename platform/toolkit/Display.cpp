@@ -30,7 +30,8 @@ struct TDisplay::TConnection {
   xcb_visualtype_t* Visual = nullptr;
   cairo_device_t* Device = nullptr;  // cairo's state for the connection, finished before it closes
   xcb_atom_t Protocols = 0, DeleteWindow = 0, NetWmName = 0, Utf8String = 0;
-  xcb_atom_t MotifHints = 0, NetWmState = 0, StateMaximizedVert = 0, StateMaximizedHorz = 0, StateModal = 0;
+  xcb_atom_t MotifHints = 0, NetWmState = 0, StateMaximizedVert = 0, StateMaximizedHorz = 0, StateModal = 0,
+             StateAbove = 0;
   xcb_atom_t NetActiveWindow = 0, ChangeState = 0;
   // Without a window manager the display minimises and maximises its windows itself.
   bool WindowManager = false;
@@ -147,6 +148,7 @@ TDisplay::TDisplay(const AnsiString& name) : x_(new TConnection) {
   x_->StateMaximizedVert = Atom(x_->Conn, "_NET_WM_STATE_MAXIMIZED_VERT");
   x_->StateMaximizedHorz = Atom(x_->Conn, "_NET_WM_STATE_MAXIMIZED_HORZ");
   x_->StateModal = Atom(x_->Conn, "_NET_WM_STATE_MODAL");
+  x_->StateAbove = Atom(x_->Conn, "_NET_WM_STATE_ABOVE");
   x_->NetActiveWindow = Atom(x_->Conn, "_NET_ACTIVE_WINDOW");
   x_->ChangeState = Atom(x_->Conn, "WM_CHANGE_STATE");
   x_->WindowManager = HasWindowManager(x_->Conn, x_->Screen->root);
@@ -314,6 +316,7 @@ void TDisplay::SetSizeHints(const TForm& form, const TWindow& window) {
 void TDisplay::SetNetState(const TForm& form, const TWindow& window) {
   std::vector<xcb_atom_t> state;
   if (form.FormState().Contains(fsModal)) state.push_back(x_->StateModal);
+  if (form.FormStyle == fsStayOnTop) state.push_back(x_->StateAbove);
   if (window.State == wsMaximized) {
     state.push_back(x_->StateMaximizedVert);
     state.push_back(x_->StateMaximizedHorz);

@@ -387,6 +387,8 @@ void TBitmap::SetSize(int width, int height) {
   Allocate(width, height, pixelFormat_);
   int rows = std::min(oldHeight, height_);
   int columns = std::min(oldWidth, width_);
+  // A bitmap sized one side at a time (a form reads Height before Width) has rows but no bytes.
+  if (rows == 0 || columns == 0) return;
   if (pixelFormat_ == pf1bit) {
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < columns; ++x) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/toolkit/Sets.h"
 
+class TControl;
 class TForm;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -53,14 +54,29 @@ class TDefaultUIDriver : public TUIDriver {
   int MessageDialog(const TDialogRequest& request) override;  // the default button
 };
 
+// One answer of a script: a button name (Yes, No, OK, Cancel, Abort, Retry,
+// Ignore, All, NoToAll, YesToAll, Help), "default", "close", "click:Name",
+// "menu:Name" or "type:Name=Text".
+struct TScriptedAnswer {
+  enum TKind { Button, Default, Close, Click, Menu, Type };
+  TKind Kind = Default;
+  TMsgDlgBtn ButtonPressed = mbOK;  // of Button
+  AnsiString Name;                  // of Click, Menu and Type
+  AnsiString Text;                  // of Type
+};
+
+// Reads one answer; nothing when it is none of the kinds above.
+std::optional<TScriptedAnswer> ParseScriptedAnswer(const AnsiString& answer);
+
 // Answers from a script, in order, and as the default driver once the script
-// is used up. An answer is a button name (Yes, No, OK, Cancel, Abort, Retry,
-// Ignore, All, NoToAll, YesToAll), pressed in a dialog or taken as a modal
-// form's result; "click:Name" clicks the form's control Name;
-// "type:Name=Text" types Text into the form's control Name and presses Enter
-// (the form's default button); "close" closes the form; "default" does what
-// the default driver does. A script that does not fit the step raises
-// EInvalidOperation.
+// is used up. A button name is pressed in a dialog or taken as a modal form's
+// result; "click:Name" clicks the form's control Name (a control that takes
+// the focus on a click gets it first); "type:Name=Text" puts the focus into
+// the form's control Name, types Text and presses Enter, which presses the
+// form's default button: on a form without one the form stays and takes the
+// next answer, so that several fields can be filled before a click; "close"
+// closes the form; "default" does what the default driver does. A script
+// that does not fit the step raises EInvalidOperation.
 class TScriptedUIDriver : public TDefaultUIDriver {
  public:
   // Answers separated by commas, as the shell's command line gives them.
@@ -74,8 +90,17 @@ class TScriptedUIDriver : public TDefaultUIDriver {
  protected:
   // Takes the next answer; false when the script is used up.
   bool Next(AnsiString& answer);
+  // The form's control an answer names, which a user could reach; raises
+  // EInvalidOperation when there is none or it is hidden or disabled.
+  static TControl& UsableControl(TForm& form, const AnsiString& name);
+  // Runs the control's click as the message loop would, reporting a
+  // handler's exception through Application.HandleException.
+  static void ClickScripted(TControl& control);
 
  private:
+  // Acts on the form; false when the form takes the next answer too.
+  bool Answer(TForm& form, const AnsiString& answer);
+
   std::deque<AnsiString> answers_;
 };
 

@@ -86,6 +86,18 @@ TEST_F(ShellReportTest, APrintedRunWritesItsPagesToThePrintFolder) {
   EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
 }
 
+TEST_F(ShellReportTest, TheOptionFormTheHostOpensPrintsTheOrdersOfTheTypedDocumentType) {
+  const TRun open = RunCommand(Shell("open", "--answers 'type:edtTA001=5101,click:btnOk'"));
+  EXPECT_EQ(open.ExitCode, 0) << open.Output;
+  ExpectInOrder(open.Output, {"form frmKrop19 ", "ShowModal: 2 (Cancel)\n", "controller freed\n"});
+  const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+  const TRun text = RunCommand("pdftotext " + job + " - 2>&1");
+  EXPECT_EQ(text.ExitCode, 0) << text.Output;
+  EXPECT_TRUE(Has(text.Output, "5101")) << text.Output;
+  // Every work order carries its barcode.
+  EXPECT_NE(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
+}
+
 TEST_F(ShellReportTest, ADataErrorNamesTheServerItsPortAndTheReason) {
   DropWorkOrders();
   const std::string arguments = std::string(PlainLayout) + "--set edtTA001=5101";

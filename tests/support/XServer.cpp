@@ -1,12 +1,14 @@
 #include "tests/support/XServer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,10 @@ int WaitFor(pid_t pid) {
 }
 
 TXServer::~TXServer() {
+  if (manager_ > 0) {
+    kill(manager_, SIGTERM);
+    WaitFor(manager_);
+  }
   if (look_) xcb_disconnect(look_);
   if (server_ > 0) {
     kill(server_, SIGTERM);
@@ -168,4 +174,26 @@ void TXServer::SetAtoms(uint32_t window, const char* name, const std::vector<con
   xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(values.size()), values.data());
   xcb_flush(Connection());
+}
+
+bool TXServer::StartWindowManager(const std::vector<std::string>& command) {
+  xcb_connection_t* conn = Connection();
+  xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+  uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, mask);
+  xcb_flush(conn);
+  std::vector<std::string> full{"env", "DISPLAY=" + name_};
+  full.insert(full.end(), command.begin(), command.end());
+  manager_ = Spawn(full);
+  if (manager_ < 0) return false;
+  // The root's property changes tell when the manager has named itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Property32(root, "_NET_SUPPORTING_WM_CHECK").empty()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) std::free(event);
+    pollfd fd{xcb_get_file_descriptor(conn), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left.count()));
+  }
+  return true;
 }

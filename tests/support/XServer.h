@@ -28,6 +28,9 @@ class TXServer {
   // Starts Xvfb with one screen of the size given; false when it did not start.
   bool Start(int width = 640, int height = 480);
   const std::string& Name() const { return name_; }  // ":N"
+  // Starts the window manager program on the server and waits until it
+  // names itself on the root (_NET_SUPPORTING_WM_CHECK); false when it did not.
+  bool StartWindowManager(const std::vector<std::string>& command);
 
   // The looking connection (xcb's connections may be used from any thread).
   xcb_connection_t* Connection();
@@ -49,6 +52,7 @@ class TXServer {
 
  private:
   pid_t server_ = -1;
+  pid_t manager_ = -1;
   std::string name_;
   xcb_connection_t* look_ = nullptr;
 };

@@ -73,6 +73,18 @@ TEST_F(Edition7ShellTest, TheEdition7ModuleCarriesNoSharedLibraryPackageOfItsOwn
   EXPECT_FALSE(Has(edition9.Output, "libqxshare.so")) << edition9.Output;
 }
 
+TEST_F(Edition7ShellTest, TheEdition7ModuleEmbedsNoResourceOfTheDailyLayoutsItLeavesOut) {
+  // Each embedded resource carries its file name, as the loader's messages name it.
+  const auto resources = [](const std::string& module, const std::string& pattern) {
+    return RunCommand("strings -a " + module + " | grep -c -x '" + pattern + "'").Output;
+  };
+  const std::string daily = R"(reports/krop19/KROP19BFmtF_[1-6]\.form)";
+  const std::string workOrder = R"(reports/krop19/Krop19FmtF_[1-6]\.e7\.form)";
+  EXPECT_EQ(resources(KROP19C_EDITION7_MODULE, daily), "0\n");
+  EXPECT_EQ(resources(KROP19C_EDITION7_MODULE, workOrder), "6\n");
+  EXPECT_EQ(resources(KROP19C_MODULE, daily), "6\n");
+}
+
 TEST_F(Edition7ShellTest, PrintedWorkOrdersCarryNoBarcodeInEdition7) {
   struct {
     std::string Module;
@@ -104,6 +116,30 @@ TEST_F(Edition7ShellTest, TheHostOpensTheFormAndPrintsByKeysThroughTheEdition7Mo
   const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
   EXPECT_TRUE(Has(RunCommand("pdftotext " + job + " - 2>&1").Output, "5101"));
   EXPECT_EQ(RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l").Output, "0\n");
+}
+
+TEST_F(Edition7ShellTest, TheOptionFormTheHostOpensPrintsTheTypedOrdersWithoutBarcodeInEdition7) {
+  struct {
+    std::string Module;
+    bool Barcodes;
+    const char* Folder;
+  } cases[] = {{KROP19C_EDITION7_MODULE, false, "-7"}, {KROP19C_MODULE, true, "-9"}};
+  for (const auto& c : cases) {
+    MakeEnvironment(c.Folder);
+    // The document type is typed as a user types it; Print then prints on the form's printer.
+    const TRun open = Shell("open", c.Module, "--answers 'type:edtTA001=5101,click:btnOk'");
+    EXPECT_EQ(open.ExitCode, 0) << open.Output;
+    EXPECT_FALSE(Has(open.Output, "dialog ")) << open.Output;
+    const std::string job = folder_ + "/drives/print/KROP19_*.pdf";
+    const TRun text = RunCommand("pdftotext " + job + " - 2>&1");
+    EXPECT_EQ(text.ExitCode, 0) << c.Module << ": " << text.Output;
+    EXPECT_TRUE(Has(text.Output, "5101")) << c.Module << ": " << text.Output;
+    // Leaving the document type for Print loads its voucher name and sign-off lines, as a user's entry does.
+    for (const char8_t* part : {u8"厂内工单", u8"核准："})
+      EXPECT_TRUE(Has(text.Output, reinterpret_cast<const char*>(part))) << c.Module << ": " << text.Output;
+    const TRun images = RunCommand("pdfimages -list " + job + " | tail -n +3 | wc -l");
+    EXPECT_EQ(images.Output != "0\n", c.Barcodes) << c.Module << ": " << images.Output;
+  }
 }
 
 TEST_F(Edition7ShellTest, AnOutsourcedVoucherPrintsItsAmountInCapitalsOnItsLastPageOnly) {

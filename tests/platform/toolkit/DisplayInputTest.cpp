@@ -1,8 +1,5 @@
-#include <cairo.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <xcb-imdkit/encoding.h>
 #include <xcb-imdkit/imdkit.h>
@@ -30,125 +27,22 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "tests/platform/toolkit/DisplayFixture.h"
 #include "tests/support/XServer.h"
 
 extern char** environ;
 
 namespace {
 
-// Starts command with its standard output into the file output.
-pid_t SpawnInto(const std::vector<std::string>& command, const std::string& output) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  bool started = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&files);
-  return started ? pid : -1;
-}
-
-cairo_surface_t* LoadPng(const std::string& file) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  return surface;
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-  return row[x] & 0xffffff;
-}
-
 // Mouse, keys, cursors and the clipboard on an X server of the test's own,
 // with xdotool and xclip as the user and the other programs.
-class DisplayInputTest : public ::testing::Test {
+class DisplayInputTest : public DisplayFixture {
  protected:
   void SetUp() override {
-    std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
-    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
-    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
-    name_ = x_.Name();
     // No cursor theme: the server's cursor font has still pictures, a theme's may be animated.
     setenv("XCURSOR_PATH", GetTempFolder().c_str(), 1);
-    display_ = std::make_unique<TDisplay>(AnsiString(name_));
+    DisplayFixture::SetUp();
   }
-
-  void TearDown() override { display_.reset(); }
-
-  // A helper program's command line for the test's X server.
-  std::vector<std::string> OnDisplay(const std::vector<std::string>& command) const {
-    std::vector<std::string> full{command[0], "-display", name_};
-    if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
-    if (command[0] == "xdotool")
-      full.insert(full.end(), command.begin(), command.end());
-    else
-      full.insert(full.end(), command.begin() + 1, command.end());
-    return full;
-  }
-
-  // Runs the display's loop while a helper program works; with an output
-  // file the program's standard output goes there.
-  int RunWhile(const std::vector<std::string>& command, const std::string& output = std::string()) {
-    pid_t pid = output.empty() ? Spawn(OnDisplay(command)) : SpawnInto(OnDisplay(command), output);
-    if (pid < 0) return -1;
-    int status = -1;
-    display_->RunUntil(
-        [&] {
-          int raw = 0;
-          pid_t done = waitpid(pid, &raw, WNOHANG);
-          if (done == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-          return done == pid;
-        },
-        20000);
-    return status;
-  }
-
-  // Pixels of form's window on the screen that differ from the form's own
-  // PNG by more than 2 in a channel; -1 when either picture cannot be had.
-  int DifferingPixels(TForm& form) {
-    std::string folder = GetTempFolder();
-    std::string shot = folder + "display-shot.png";
-    std::string picture = folder + "display-form.png";
-    if (!PaintToPNG(form, ConvertCodePage(picture, CP_UTF8, CP_ACP))) return -1;
-    if (RunWhile({"import", "-window", std::to_string(display_->WindowOf(form)), shot}) != 0) return -1;
-    cairo_surface_t* screen = LoadPng(shot);
-    cairo_surface_t* image = LoadPng(picture);
-    int width = form.Width(), height = form.Height();
-    int differing = -1;
-    if (screen && image && cairo_image_surface_get_width(screen) == width &&
-        cairo_image_surface_get_height(screen) == height) {
-      // The PNG frames the client area with a border and a caption bar; the
-      // window manager draws those on a screen, so the client areas are compared.
-      int inset = (cairo_image_surface_get_width(image) - width) / 2;
-      int top = cairo_image_surface_get_height(image) - height - inset;
-      differing = 0;
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
-          for (int shift : {0, 8, 16}) {
-            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
-              ++differing;
-              break;
-            }
-          }
-        }
-      }
-    }
-    if (screen) cairo_surface_destroy(screen);
-    if (image) cairo_surface_destroy(image);
-    return differing;
-  }
-
-  TXServer x_;
-  std::string name_;
-  std::unique_ptr<TDisplay> display_;
 };
 
 // The second press doubles the first only close by in time, place and window.

@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,56 +19,12 @@
 #include "platform/toolkit/Forms.h"
 #include "platform/toolkit/ScriptedInput.h"
 #include "platform/toolkit/StdCtrls.h"
+#include "tests/platform/toolkit/DisplayFixture.h"
 #include "tests/support/XServer.h"
 
 namespace {
 
-// An X server of the test's own, on a display number it picks itself.
-class DisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
-    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
-    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
-    name_ = x_.Name();
-    display_ = std::make_unique<TDisplay>(AnsiString(name_));
-  }
-
-  void TearDown() override { display_.reset(); }
-
-  // Runs the display's loop while a helper program works on its windows.
-  int RunWhile(const std::vector<std::string>& command) {
-    std::vector<std::string> full{command[0], "-display", name_};
-    if (command[0] == "xdotool") full = {"env", "DISPLAY=" + name_};
-    if (command[0] == "xdotool")
-      full.insert(full.end(), command.begin(), command.end());
-    else
-      full.insert(full.end(), command.begin() + 1, command.end());
-    pid_t pid = Spawn(full);
-    if (pid < 0) return -1;
-    int status = -1;
-    display_->RunUntil(
-        [&] {
-          int raw = 0;
-          pid_t done = waitpid(pid, &raw, WNOHANG);
-          if (done == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-          return done == pid;
-        },
-        20000);
-    return status;
-  }
-
-  // Shows form and runs the loop until its window is on the screen.
-  uint32_t ShowWindow(TForm& form) {
-    form.Show();
-    display_->RunUntil([&] { return display_->WindowOf(form) != 0; }, 10000);
-    return display_->WindowOf(form);
-  }
-
-  TXServer x_;
-  std::string name_;
-  std::unique_ptr<TDisplay> display_;
-};
+using DisplayTest = DisplayFixture;
 
 // A user program working on a modal form the test runs. Should the modal
 // run not end within a minute, the program is stopped and every window is
@@ -108,22 +63,6 @@ class TModalUser {
   std::thread watch_;
 };
 
-cairo_surface_t* LoadPng(const std::string& file) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  return surface;
-}
-
-uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-  return row[x] & 0xffffff;
-}
-
 struct TClickCounter {
   int Clicks = 0;
   TCloseAction Action = caNone;
@@ -153,36 +92,8 @@ TEST_F(DisplayTest, AFormShowsAsItsPictureAndAnswersTheMouseAndKeys) {
   ASSERT_TRUE(display_->RunUntil([&] { return display_->WindowOf(*form) != 0; }, 10000));
   std::string window = std::to_string(display_->WindowOf(*form));
 
-  std::string folder = GetTempFolder();
-  std::string shot = folder + "display-shot.png";
-  std::string picture = folder + "display-form.png";
-  ASSERT_TRUE(PaintToPNG(*form, ConvertCodePage(picture, CP_UTF8, CP_ACP)));
-  ASSERT_EQ(RunWhile({"import", "-window", window, shot}), 0);
-  cairo_surface_t* screen = LoadPng(shot);
-  cairo_surface_t* image = LoadPng(picture);
-  ASSERT_TRUE(screen && image);
-  ASSERT_EQ(cairo_image_surface_get_width(screen), 240);
-  ASSERT_EQ(cairo_image_surface_get_height(screen), 120);
-  // The PNG frames the client area with a border and a caption bar; the
-  // window manager draws those on a screen, so the client areas are compared.
-  int inset = (cairo_image_surface_get_width(image) - 240) / 2;
-  int top = cairo_image_surface_get_height(image) - 120 - inset;
   // Tolerance: no channel of any pixel differs by more than 2.
-  int differing = 0;
-  for (int y = 0; y < 120; ++y) {
-    for (int x = 0; x < 240; ++x) {
-      uint32_t a = PixelAt(screen, x, y), b = PixelAt(image, x + inset, y + top);
-      for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 2) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  }
-  cairo_surface_destroy(screen);
-  cairo_surface_destroy(image);
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingPixels(*form), 0);
 
   ASSERT_EQ(RunWhile({"xdotool", "mousemove", "--window", window, "180", "92", "click", "1"}), 0);
   ASSERT_TRUE(display_->RunUntil([&] { return counter.Clicks > 0; }, 10000));
@@ -258,7 +169,8 @@ bool Holds(const std::vector<uint32_t>& values, uint32_t value) {
 }
 
 // A centred dialog lies over its owner, offers only the buttons its border
-// style allows, cannot be resized and names its owner to the window manager.
+// style allows, cannot be resized and names its owner to the window manager;
+// a form that stays on top asks to be kept above the others.
 TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   TForm* owner = New<TForm>(nullptr);
   owner->SetBounds(40, 40, 300, 200);
@@ -282,12 +194,16 @@ TEST_F(DisplayTest, AWindowAsksForItsPlaceBordersAndOwner) {
   ASSERT_GE(sizes.size(), 9u);
   EXPECT_EQ(std::vector<uint32_t>(sizes.begin() + 5, sizes.begin() + 9), (std::vector<uint32_t>{100, 60, 100, 60}));
 
+  EXPECT_TRUE(x_.Property32(window, "_NET_WM_STATE").empty());
+
   TForm* centred = New<TForm>(nullptr);
   centred->SetBounds(0, 0, 200, 100);
   centred->Position = poScreenCenter;
+  centred->FormStyle = fsStayOnTop;
   uint32_t centredWindow = ShowWindow(*centred);
   EXPECT_EQ(x_.Geometry(centredWindow), (std::vector<int>{220, 190, 200, 100}));
   EXPECT_TRUE(x_.Property32(centredWindow, "WM_TRANSIENT_FOR").empty());
+  EXPECT_EQ(x_.Property32(centredWindow, "_NET_WM_STATE"), std::vector<uint32_t>{x_.Atom("_NET_WM_STATE_ABOVE")});
   centred->Free();
   owner->Free();
 }
@@ -490,6 +406,47 @@ TEST_F(DisplayTest, TheWindowManagersMaximiseReachesTheForm) {
   ASSERT_TRUE(display_->RunUntil([&] { return form->Left() == 40; }, 10000));
   EXPECT_EQ(form->WindowState(), wsNormal);
   form->Free();
+}
+
+// Under a window manager (evilwm, when installed) the window asks it to
+// maximise, restore and activate, and what it does reaches the form.
+// evilwm keeps no icons, so minimising is left to the test without one.
+class DisplayUnderWindowManagerTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    if (!OnPath("evilwm")) GTEST_SKIP() << "evilwm not installed";
+    const std::string missing = TXServer::Missing({"Xvfb", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " not installed";
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    // Xvfb has no core fonts but its cursor font, which evilwm may use for its labels.
+    ASSERT_TRUE(x_.StartWindowManager({"evilwm", "-fn", "cursor"})) << "evilwm did not start";
+    name_ = x_.Name();
+    display_ = std::make_unique<TDisplay>(AnsiString(name_));
+  }
+};
+
+TEST_F(DisplayUnderWindowManagerTest, TheWindowManagerMaximisesRestoresAndActivates) {
+  TForm* first = New<TForm>(nullptr);
+  first->SetBounds(10, 20, 100, 80);
+  TForm* second = New<TForm>(nullptr);
+  second->SetBounds(300, 20, 100, 80);
+  uint32_t firstWindow = ShowWindow(*first);
+  uint32_t secondWindow = ShowWindow(*second);
+  ASSERT_TRUE(firstWindow && secondWindow);
+
+  first->SetWindowState(wsMaximized);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() > 600 && first->Height() > 440; }, 10000))
+      << first->Width() << "x" << first->Height();
+  first->SetWindowState(wsNormal);
+  EXPECT_TRUE(display_->RunUntil([&] { return first->Width() == 100 && first->Height() == 80; }, 10000))
+      << first->Width() << "x" << first->Height();
+
+  first->BringToFront();
+  EXPECT_TRUE(display_->RunUntil([&] { return x_.InputFocus() == firstWindow; }, 10000));
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  second->Free();
+  first->Free();
 }
 
 }  // namespace

@@ -46,6 +46,20 @@ TEST(GraphicsTest, ScanLinesHoldEachPixelFormatAsTheClassLibraryLaysItOut) {
   EXPECT_THROW(bitmap.ScanLine(2), EInvalidGraphic);
 }
 
+// A form resource sets Height before Width: the bitmap passes through a size with rows but no bytes.
+TEST(GraphicsTest, BitmapSizedOneSideAtATimeIsWhite) {
+  for (TPixelFormat format : {pf1bit, pf24bit}) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(format);
+    bitmap.SetHeight(3);
+    bitmap.SetWidth(5);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(4, 2), clWhite) << format;
+    bitmap.SetWidth(0);
+    bitmap.SetWidth(2);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 2), clWhite) << format;
+  }
+}
+
 TEST(GraphicsTest, CanvasAndScanLinesSeeEachOthersPixels) {
   TBitmap bitmap;
   bitmap.SetSize(10, 10);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Forms.h"
+#include "platform/toolkit/StdCtrls.h"
 #include "platform/toolkit/UIDriver.h"
 
 namespace {
@@ -82,6 +86,40 @@ TEST(UIDriverTest, ATypedAnswerFillsTheEditAndPressesTheDefaultButton) {
   EXPECT_FALSE(InputQuery("Save", "Name", value));  // the script is used up: cancelled
   EXPECT_EQ(value, "kept");
   SetUIDriver(previous);
+}
+
+// Notes what a form's handlers see, in order.
+struct TFormLog {
+  TForm* Form;
+  std::vector<std::string> Events;
+  void Exit(TObject* sender) { Events.push_back("exit " + static_cast<TComponent*>(sender)->Name()); }
+  AnsiString TextOf(const char* name) const { return As<TEdit>(Form->FindComponent(name))->Text(); }
+  void Print(TObject*) { Events.push_back("print " + TextOf("edtType") + "/" + TextOf("edtCopies")); }
+};
+
+TEST(UIDriverTest, AFormWithoutADefaultButtonTakesTypedAnswersUntilAClick) {
+  auto* form = New<TForm>(nullptr);
+  TFormLog log{form, {}};
+  for (const char* name : {"edtType", "edtCopies"}) {
+    auto* edit = New<TEdit>(form);
+    edit->SetName(name);
+    edit->SetParent(form);
+    edit->OnExit = TNotifyEvent::Bind<&TFormLog::Exit>(&log);
+  }
+  auto* print = New<TButton>(form);
+  print->SetName("btnPrint");
+  print->SetParent(form);
+  print->OnClick = TNotifyEvent::Bind<&TFormLog::Print>(&log);
+
+  TScriptedUIDriver driver("type:edtType=5101,type:edtCopies=2,click:btnPrint,OK");
+  TUIDriver* previous = SetUIDriver(&driver);
+  // The click leaves the form undecided; the next answer belongs to what comes after it.
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_EQ(driver.Remaining(), 1);
+  // Each field is left as a user leaves it: for the next one, then for the button.
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"exit edtType", "exit edtCopies", "print 5101/2"}));
+  SetUIDriver(previous);
+  form->Free();
 }
 
 TEST(UIDriverTest, AScriptThatDoesNotFitTheStepRaises) {

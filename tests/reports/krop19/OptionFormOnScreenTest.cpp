@@ -5,7 +5,6 @@
 // with Ctrl+Tab and previews; the preview comes up maximised, turns a page,
 // zooms and prints; then the option form is closed by its title bar's close
 // button. The screen shows the pixels of the form's own PNG.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,6 +37,7 @@
 #include "reportframework/ZRPreviewF.h"
 #include "reports/krop19/Krop19OptF.h"
 #include "tests/e2e/ShellRun.h"
+#include "tests/support/ScreenPicture.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -143,47 +143,6 @@ std::string Digits(const AnsiString& text) {
   for (char c : text)
     if (c >= '0' && c <= '9') digits += c;
   return digits;
-}
-
-cairo_surface_t* LoadPng(const std::string& file) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-  cairo_surface_destroy(surface);
-  return nullptr;
-}
-
-// Pixels of the screenshot whose colour differs from the picture's client
-// area by more than tolerance in some channel; -1 when the sizes do not fit.
-int DifferingPixels(const std::string& shotFile, const std::string& pictureFile, int tolerance) {
-  cairo_surface_t* shot = LoadPng(shotFile);
-  cairo_surface_t* picture = LoadPng(pictureFile);
-  int differing = -1;
-  if (shot && picture) {
-    const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
-    // The PNG frames the client area with a border and a caption bar, which a window manager draws on a screen.
-    const int inset = (cairo_image_surface_get_width(picture) - width) / 2;
-    const int top = cairo_image_surface_get_height(picture) - height - inset;
-    if (inset >= 0 && top >= 0) {
-      differing = 0;
-      auto pixel = [](cairo_surface_t* surface, int x, int y) {
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
-        return row[x] & 0xffffff;
-      };
-      for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-          uint32_t a = pixel(shot, x, y), b = pixel(picture, x + inset, y + top);
-          for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) {
-              ++differing;
-              break;
-            }
-        }
-    }
-  }
-  if (shot) cairo_surface_destroy(shot);
-  if (picture) cairo_surface_destroy(picture);
-  return differing;
 }
 
 // What the main thread saw of the forms, read after the run.
@@ -396,7 +355,7 @@ TEST_F(OptionFormOnScreenTest, AUserWorksTheOptionFormPreviewsPrintsAndClosesIt)
 
   // Tolerance: no channel of any pixel differs by more than 2 levels.
   ASSERT_TRUE(screenshotTaken);
-  EXPECT_EQ(DifferingPixels(shot, picture, 2), 0);
+  EXPECT_EQ(DifferingClientPixels(shot, picture, 2), 0);
 }
 
 }  // namespace

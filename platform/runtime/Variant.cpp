@@ -137,7 +137,7 @@ bool StrToDate(const AnsiString& text, TDateTime& value) {
 
 // The array block behind an array Variant's payload, and the Variant's own
 // helpers. Elements of an array with a scalar element type carry that type in
-// reserved_[0]: every assignment to such an element converts to it, so a store
+// pin_: every assignment to such an element converts to it, so a store
 // through operator[], At or a by-reference argument keeps the array typed.
 struct Variant::Heap {
   TVarType ElementType = varVariant;
@@ -161,7 +161,7 @@ struct Variant::Heap {
 
   void Pin() {
     if (ElementType == varVariant) return;
-    for (Variant& item : Items) item.reserved_[0] = ElementType;
+    for (Variant& item : Items) item.pin_ = ElementType;
   }
 
   std::unique_ptr<Heap> Clone() const {
@@ -188,8 +188,10 @@ struct Variant::Heap {
   // Takes over the value of from, leaving it empty; the pin of to stays.
   static void Move(Variant& to, Variant& from) noexcept {
     to.type_ = from.type_;
+    to.inlineSize_ = from.inlineSize_;
     to.payload_ = from.payload_;
     from.type_ = varEmpty;
+    from.inlineSize_ = 0;
     from.payload_.Int64 = 0;
   }
 
@@ -214,21 +216,33 @@ struct Variant::Heap {
     const char16_t* Units() const { return reinterpret_cast<const char16_t*>(this + 1); }
   };
 
-  static WideBlock* NewWide(size_t size) {
+  static constexpr size_t InlineUnits = sizeof(Payload::Units) / sizeof(char16_t);
+
+  // Makes value (empty, no heap) wide text of size units and answers where they go.
+  static char16_t* MakeWide(Variant& value, size_t size) {
+    value.type_ = varOleStr;
+    if (size <= InlineUnits) {
+      value.inlineSize_ = static_cast<uint16_t>(size + 1);
+      return value.payload_.Units;
+    }
     void* memory = std::malloc(sizeof(WideBlock) + (size + 1) * sizeof(char16_t));
-    if (!memory) throw std::bad_alloc();
+    if (!memory) {
+      value.type_ = varEmpty;
+      throw std::bad_alloc();
+    }
     auto* block = new (memory) WideBlock{size};
     block->Units()[size] = u'\0';
-    return block;
+    value.payload_.Pointer = block;
+    return block->Units();
   }
 
-  static WideBlock* NewWide(std::u16string_view text) {
-    WideBlock* block = NewWide(text.size());
-    std::memcpy(block->Units(), text.data(), text.size() * sizeof(char16_t));
-    return block;
+  static void SetWide(Variant& value, std::u16string_view text) {
+    char16_t* units = MakeWide(value, text.size());
+    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
   }
 
   static std::u16string_view Wide(const Variant& value) {
+    if (value.inlineSize_) return std::u16string_view(value.payload_.Units, value.inlineSize_ - 1u);
     const auto* block = static_cast<const WideBlock*>(value.payload_.Pointer);
     return std::u16string_view(block->Units(), block->Size);
   }
@@ -402,20 +416,10 @@ Variant::Variant(const Variant& other) : type_(varEmpty) {
   CopyFrom(other);
 }
 
-// An element of a typed array is copied, not emptied, when moved from: it
-// must keep a value of its type.
-Variant::Variant(Variant&& other) noexcept : type_(varEmpty) {
-  payload_.Int64 = 0;
-  if (other.reserved_[0])
-    CopyFrom(other);
-  else
-    Heap::Move(*this, other);
-}
-
 Variant& Variant::operator=(const Variant& other) {
   if (this == &other) return *this;
   // Copy first: other may live inside this Variant's own array.
-  Variant copy = reserved_[0] ? Heap::Coerce(other, reserved_[0]) : Variant(other);
+  Variant copy = pin_ ? Heap::Coerce(other, pin_) : Variant(other);
   Clear();
   Heap::Move(*this, copy);
   return *this;
@@ -423,13 +427,11 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) {
   if (this == &other) return *this;
-  Variant taken = reserved_[0] ? Heap::Coerce(other, reserved_[0]) : Variant(std::move(other));
+  Variant taken = pin_ ? Heap::Coerce(other, pin_) : Variant(std::move(other));
   Clear();
   Heap::Move(*this, taken);
   return *this;
 }
-
-Variant::~Variant() { Clear(); }
 
 Variant::Variant(bool value) : type_(varBoolean) { payload_.Int64 = value ? -1 : 0; }
 Variant::Variant(int16_t value) : type_(varSmallint) { payload_.Int64 = value; }
@@ -440,12 +442,12 @@ Variant::Variant(double value) : type_(varDouble) { payload_.Double = value; }
 Variant::Variant(Currency value) : type_(varCurrency) { payload_.Int64 = value.Scaled; }
 Variant::Variant(const char* value) : type_(varString) { payload_.Pointer = new AnsiString(value ? value : ""); }
 Variant::Variant(const AnsiString& value) : type_(varString) { payload_.Pointer = new AnsiString(value); }
-Variant::Variant(const char16_t* value) : type_(varOleStr) {
-  payload_.Pointer = Heap::NewWide(value ? std::u16string_view(value) : std::u16string_view());
+Variant::Variant(const char16_t* value) : type_(varEmpty) {
+  Heap::SetWide(*this, value ? std::u16string_view(value) : std::u16string_view());
 }
-Variant::Variant(const WideString& value) : type_(varOleStr) { payload_.Pointer = Heap::NewWide(value); }
+Variant::Variant(const WideString& value) : type_(varEmpty) { Heap::SetWide(*this, value); }
 Variant::Variant(AnsiString&& value) : type_(varString) { payload_.Pointer = new AnsiString(std::move(value)); }
-Variant::Variant(WideString&& value) : type_(varOleStr) { payload_.Pointer = Heap::NewWide(value); }
+Variant::Variant(WideString&& value) : type_(varEmpty) { Heap::SetWide(*this, value); }
 
 Variant::Variant(IDispatch* value) : type_(varDispatch) {
   payload_.Pointer = value;
@@ -577,10 +579,7 @@ std::optional<std::u16string_view> Variant::WideText() const {
 
 Variant Variant::WideOfSize(size_t size, char16_t*& units) {
   Variant result;
-  Heap::WideBlock* block = Heap::NewWide(size);
-  result.type_ = varOleStr;
-  result.payload_.Pointer = block;
-  units = block->Units();
+  units = Heap::MakeWide(result, size);
   return result;
 }
 
@@ -691,13 +690,15 @@ void Variant::Set(const AnsiString& name, const Variant& value) const {
 void Variant::Clear() noexcept {
   uint16_t type = type_;
   void* pointer = payload_.Pointer;
+  bool heapText = type == varOleStr && !inlineSize_;
   type_ = varEmpty;
+  inlineSize_ = 0;
   payload_.Int64 = 0;
   if (type & varArray)
     delete static_cast<Heap*>(pointer);
   else if (type == varString)
     delete static_cast<AnsiString*>(pointer);
-  else if (type == varOleStr)
+  else if (heapText)
     std::free(pointer);
   else if (type == varDispatch && pointer)
     static_cast<IDispatch*>(pointer)->Release();
@@ -708,9 +709,9 @@ void Variant::CopyFrom(const Variant& other) {
     payload_.Pointer = static_cast<const Heap*>(other.payload_.Pointer)->Clone().release();
   else if (other.type_ == varString)
     payload_.Pointer = new AnsiString(Heap::Ansi(other));
-  else if (other.type_ == varOleStr)
-    payload_.Pointer = Heap::NewWide(Heap::Wide(other));
-  else {
+  else if (other.type_ == varOleStr) {
+    Heap::SetWide(*this, Heap::Wide(other));
+  } else {
     payload_ = other.payload_;
     if (other.type_ == varDispatch && payload_.Pointer) static_cast<IDispatch*>(payload_.Pointer)->AddRef();
   }

@@ -2,7 +2,9 @@
 // Variant: the automation value type that crosses every late-bound call and
 // the host's binary interface. It is 16 bytes (a type word and an 8-byte
 // payload); texts, arrays and by-reference targets live behind the payload,
-// wide text in one block with its length.
+// wide text in one block with its length. Wide text of up to four code units
+// is held in the payload itself, so the short codes that fill most database
+// cells cost no allocation.
 // Copies have value semantics: copying an array copies its elements.
 // A one-dimensional byte array keeps its bytes packed until an element is
 // reached by reference (operator[], At), so a blob costs a byte per byte.
@@ -76,11 +78,27 @@ class Variant {
  public:
   Variant() noexcept : type_(varEmpty) { payload_.Int64 = 0; }
   Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
+  // An element of a typed array is copied, not emptied, when moved from: it
+  // must keep a value of its type.
+  Variant(Variant&& other) noexcept : type_(other.type_), inlineSize_(other.inlineSize_), payload_(other.payload_) {
+    if (other.pin_) {
+      type_ = varEmpty;
+      inlineSize_ = 0;
+      CopyFrom(other);
+      return;
+    }
+    other.type_ = varEmpty;
+    other.inlineSize_ = 0;
+    other.payload_.Int64 = 0;
+  }
   Variant& operator=(const Variant& other);
   // Not noexcept: a store into an element of a typed array converts, and may raise.
   Variant& operator=(Variant&& other);
-  ~Variant();
+  // Numbers, Null and short text own nothing: most cells of a row end here.
+  ~Variant() {
+    if ((type_ & varArray) || type_ == varString || type_ == varDispatch || (type_ == varOleStr && !inlineSize_))
+      Clear();
+  }
 
   Variant(bool value);
   Variant(int16_t value);
@@ -111,7 +129,7 @@ class Variant {
   // A byte array [0..size-1] holding bytes (varArray | varByte).
   static Variant FromBytes(AnsiString bytes);
   // Wide text of size code units for the caller to write through units,
-  // which stays valid until the Variant changes: text made in place.
+  // which stays valid until the Variant changes or moves: text made in place.
   static Variant WideOfSize(size_t size, char16_t*& units);
 
   TVarType VarType() const { return static_cast<TVarType>(type_); }
@@ -173,11 +191,14 @@ class Variant {
   void CopyFrom(const Variant& other);
 
   uint16_t type_;
-  uint16_t reserved_[3] = {0, 0, 0};
+  uint16_t pin_ = 0;         // the element type of a typed array's element
+  uint16_t inlineSize_ = 0;  // wide text held in the payload: its length + 1; else 0
+  uint16_t spare_ = 0;
   union Payload {
     int64_t Int64;
     double Double;
     void* Pointer;
+    char16_t Units[4];
   } payload_;
 };
 

@@ -351,6 +351,40 @@ TEST(VariantTest, ArraysTakeOverTheirValuesAndTextsAreMadeInPlace) {
   EXPECT_EQ(Variant::WideOfSize(0, units).AsWideString(), u"");
 }
 
+// Short texts live in the Variant itself, longer ones behind it: each length
+// on both sides of the edge must survive every way a value travels.
+TEST(VariantTest, TextsOfEveryLengthAroundTheInPlaceSizeKeepTheirUnits) {
+  for (const WideString& original :
+       {WideString(), WideString(u"A"), WideString(u"工单"), WideString(u"\0\0\0", 3), WideString(u"5101"),
+        WideString(u"工单号码一"), WideString(u"202612"), WideString(u"20261219001")}) {
+    SCOPED_TRACE(WideToAnsi(original));
+    Variant text(original);
+    Variant copy = text;
+    Variant moved = std::move(copy);
+    EXPECT_TRUE(copy.IsEmpty());
+    std::vector<Variant> grown;
+    for (int i = 0; i < 40; ++i) grown.push_back(moved);  // reallocations move the elements
+    Variant typed = Variant::CreateArray({{0, 1}}, varOleStr);
+    typed[0] = grown.back();
+    typed[1] = std::move(grown.front());
+    Variant reassigned = Variant(int32_t{5});
+    reassigned = typed[1];
+    Variant fromLong(u"a text far longer than what fits in place");
+    fromLong = reassigned;
+    for (const Variant* value : {&text, &moved, &grown[20], &typed[0], &typed[1], &reassigned, &fromLong}) {
+      EXPECT_EQ(value->VarType(), varOleStr);
+      EXPECT_EQ(value->AsWideString(), original);
+      ASSERT_TRUE(value->WideText());
+      EXPECT_EQ(*value->WideText(), original);
+    }
+    char16_t* units = nullptr;
+    Variant made = Variant::WideOfSize(original.size(), units);
+    std::copy(original.begin(), original.end(), units);
+    EXPECT_EQ(made.AsWideString(), original);
+    EXPECT_EQ(Variant(made).AsString(), WideToAnsi(original));
+  }
+}
+
 TEST(VariantTest, ByteArraysHoldTheirBytesPackedUntilAnElementIsReached) {
   Variant blob = Variant::FromBytes(AnsiString("\x01\xff\x00z", 4));
   EXPECT_EQ(blob.VarType(), varArray | varByte);

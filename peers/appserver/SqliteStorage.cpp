@@ -60,50 +60,52 @@ bool KindOfDeclared(const char* declared, TResultColumn& column) {
   return true;
 }
 
-Variant TextVariant(sqlite3_stmt* statement, int index) {
-  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-  return WideVariant(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+// A cell is read through its value object: one lookup per cell instead of one
+// per question. The value is unprotected, which is sound because a
+// connection serves one thread at a time (SQLITE_OPEN_NOMUTEX).
+Variant TextVariant(sqlite3_value* cell) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+  return WideVariant(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
 }
 
-Variant BlobVariant(sqlite3_stmt* statement, int index) {
-  const void* bytes = sqlite3_column_blob(statement, index);
-  int size = sqlite3_column_bytes(statement, index);
+Variant BlobVariant(sqlite3_value* cell) {
+  const void* bytes = sqlite3_value_blob(cell);
+  int size = sqlite3_value_bytes(cell);
   return Variant::FromBytes(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
 }
 
 // One value in the shape of its column's kind.
-Variant ColumnValue(sqlite3_stmt* statement, int index, TPacketFieldKind kind) {
-  int type = sqlite3_column_type(statement, index);
-  if (type == SQLITE_NULL) return Variant::Null();
+Variant ColumnValue(sqlite3_value* cell, TPacketFieldKind kind) {
+  if (sqlite3_value_type(cell) == SQLITE_NULL) return Variant::Null();
   switch (kind) {
     case pfString:
     case pfMemo:
-      return TextVariant(statement, index);
+      return TextVariant(cell);
     case pfInteger:
-      return Variant(static_cast<int32_t>(sqlite3_column_int64(statement, index)));
+      return Variant(static_cast<int32_t>(sqlite3_value_int64(cell)));
     case pfLargeint:
-      return Variant(static_cast<int64_t>(sqlite3_column_int64(statement, index)));
+      return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
     case pfFloat:
-      return Variant(sqlite3_column_double(statement, index));
+      return Variant(sqlite3_value_double(cell));
     case pfBoolean:
-      return Variant(sqlite3_column_int64(statement, index) != 0);
+      return Variant(sqlite3_value_int64(cell) != 0);
     case pfBlob:
-      return BlobVariant(statement, index);
+      return BlobVariant(cell);
   }
   return Variant::Null();
 }
 
 // An expression's value as SQLite holds it; its column's kind is decided once every row is read.
-Variant NaturalValue(sqlite3_stmt* statement, int index) {
-  switch (sqlite3_column_type(statement, index)) {
+Variant NaturalValue(sqlite3_value* cell) {
+  switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-      return Variant(static_cast<int64_t>(sqlite3_column_int64(statement, index)));
+      return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
     case SQLITE_FLOAT:
-      return Variant(sqlite3_column_double(statement, index));
+      return Variant(sqlite3_value_double(cell));
     case SQLITE_TEXT:
-      return TextVariant(statement, index);
+      return TextVariant(cell);
     case SQLITE_BLOB:
-      return BlobVariant(statement, index);
+      return BlobVariant(cell);
     default:
       return Variant::Null();
   }
@@ -205,8 +207,10 @@ class TSqliteStorage : public TStorage {
         if (step != SQLITE_ROW) Fail();
         std::vector<Variant> cells;
         cells.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-          cells.push_back(declared[i] ? ColumnValue(statement, i, columns[i].Kind) : NaturalValue(statement, i));
+        for (int i = 0; i < count; ++i) {
+          sqlite3_value* cell = sqlite3_column_value(statement, i);
+          cells.push_back(declared[i] ? ColumnValue(cell, columns[i].Kind) : NaturalValue(cell));
+        }
         meter.Add(cells);
         sink.Row(std::move(cells));
       }

@@ -10,6 +10,9 @@ constexpr int64_t TextOverhead = 48;
 
 int64_t BytesOf(const Variant& value) {
   int64_t bytes = sizeof(Variant);
+  // Most cells are numbers, Null or short text: the type answers first.
+  TVarType type = value.Deref().VarType();
+  if (type != varOleStr && type != varString && !(type & varArray)) return bytes;
   if (auto wide = value.WideText()) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
   if (const AnsiString* narrow = value.NarrowText()) return bytes + TextOverhead + static_cast<int64_t>(narrow->size());
   if (const AnsiString* packed = value.PackedBytes())

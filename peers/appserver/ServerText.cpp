@@ -27,22 +27,22 @@ void AppendUtf8(AnsiString& out, char32_t c) {
   }
 }
 
-// Decodes into out, which is emptied first.
+// Decodes into out, which is resized to the text's code units.
 void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char* end = p + size;
-  out.clear();
-  out.reserve(size);
+  out.resize(size);  // never more units than bytes
+  char16_t* to = out.data();
   while (p < end) {
     unsigned char lead = *p;
     if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
+      *to++ = lead;
       ++p;
       continue;
     }
     int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
     if (extra < 0 || end - p <= extra) {
-      out += Replacement;
+      *to++ = Replacement;
       ++p;
       continue;
     }
@@ -54,19 +54,20 @@ void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
     }
     const char32_t least[] = {0, 0x80, 0x800, 0x10000};
     if (!valid || c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += Replacement;
+      *to++ = Replacement;
       ++p;
       continue;
     }
     p += extra + 1;
     if (c < 0x10000) {
-      out += static_cast<char16_t>(c);
+      *to++ = static_cast<char16_t>(c);
     } else {
       c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
   }
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 bool IsAscii(const char* text, size_t size) {
@@ -118,16 +119,19 @@ AnsiString Utf8Of(const Variant& value) {
 // own block, with no text in between.
 Variant WideVariant(const char* utf8, size_t size) {
   char16_t* units = nullptr;
-  if (IsAscii(utf8, size)) {
-    Variant text = Variant::WideOfSize(size, units);
-    std::copy(utf8, utf8 + size, units);
-    return text;
+  // Codes and numbers are plain ASCII: a unit per byte, checked while copied.
+  Variant text = Variant::WideOfSize(size, units);
+  size_t copied = 0;
+  while (copied < size && static_cast<unsigned char>(utf8[copied]) < 0x80) {
+    units[copied] = static_cast<char16_t>(utf8[copied]);
+    ++copied;
   }
+  if (copied == size) return text;
   thread_local WideString decoded;
   DecodeUtf8(utf8, size, decoded);
-  Variant text = Variant::WideOfSize(decoded.size(), units);
+  Variant wide = Variant::WideOfSize(decoded.size(), units);
   std::copy(decoded.begin(), decoded.end(), units);
-  return text;
+  return wide;
 }
 
 Variant WideVariant(const AnsiString& utf8) { return WideVariant(utf8.data(), utf8.size()); }

@@ -1,5 +1,6 @@
 #include "peers/appserver/PacketStream.h"
 
+#include <cstring>
 #include <set>
 
 #include "peers/appserver/ServerText.h"
@@ -13,6 +14,68 @@ void ArrayHeader(TWireWriter& out, size_t count) {
   out.U8(1);
   out.U32(0);
   out.U32(static_cast<uint32_t>(count));
+}
+
+constexpr size_t ArrayHeaderSize = 2 + 1 + 4 + 4;
+
+template <class T>
+char* Put(char* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+  return at + sizeof value;
+}
+
+char* PutArrayHeader(char* at, uint16_t type, size_t count) {
+  at = Put<uint16_t>(at, type);
+  at = Put<uint8_t>(at, 1);
+  at = Put<int32_t>(at, 0);
+  return Put<int32_t>(at, static_cast<int32_t>(count));
+}
+
+// The most bytes a cell takes on the wire; text never has more units than bytes.
+size_t RoomOf(const TStorageCell& cell) {
+  switch (cell.Type) {
+    case TStorageCell::Null:
+      return 2;
+    case TStorageCell::Integer:
+      return 2 + 4;
+    case TStorageCell::Largeint:
+    case TStorageCell::Float:
+      return 2 + 8;
+    case TStorageCell::Boolean:
+      return 2 + 1;
+    case TStorageCell::Text:
+      return 2 + 4 + 2 * cell.Size;
+    case TStorageCell::Blob:
+      return ArrayHeaderSize + 3 * cell.Size;
+  }
+  return 0;
+}
+
+// A cell in the bytes TWireWriter::Value writes for its CellVariant.
+char* PutCell(char* at, const TStorageCell& cell) {
+  switch (cell.Type) {
+    case TStorageCell::Null:
+      return Put<uint16_t>(at, varNull);
+    case TStorageCell::Integer:
+      return Put<int32_t>(Put<uint16_t>(at, varInteger), static_cast<int32_t>(cell.Number));
+    case TStorageCell::Largeint:
+      return Put<int64_t>(Put<uint16_t>(at, varInt64), cell.Number);
+    case TStorageCell::Boolean:
+      return Put<uint8_t>(Put<uint16_t>(at, varBoolean), cell.Number != 0 ? 1 : 0);
+    case TStorageCell::Float:
+      return Put<double>(Put<uint16_t>(at, varDouble), cell.Real);
+    case TStorageCell::Text: {
+      char* count = Put<uint16_t>(at, varOleStr);
+      size_t units = DecodeUtf8Into(cell.Bytes, cell.Size, count + 4);
+      Put<uint32_t>(count, static_cast<uint32_t>(units));
+      return count + 4 + 2 * units;
+    }
+    case TStorageCell::Blob:
+      at = PutArrayHeader(at, varArray | varByte, cell.Size);
+      for (size_t i = 0; i < cell.Size; ++i) at = Put<uint8_t>(Put<uint16_t>(at, varByte), cell.Bytes[i]);
+      return at;
+  }
+  return at;
 }
 
 }  // namespace
@@ -57,6 +120,27 @@ void TPacketEncoder::Row(std::vector<Variant>&& cells) {
     gaps_.push_back(out_.Data().size());
     aside.push_back(std::move(cells[i]));
   }
+  if (!expressionColumns_.empty()) expressions_.Rows.push_back(Variant::ArrayOf(std::move(aside)));
+  ++rowCount_;
+}
+
+void TPacketEncoder::RowCells(const TStorageCell* cells, size_t count) {
+  size_t room = ArrayHeaderSize;
+  for (size_t i = 0; i < count; ++i)
+    if (declared_[i]) room += RoomOf(cells[i]);
+  size_t start = out_.Data().size();
+  char* begin = out_.Extend(room);
+  char* at = PutArrayHeader(begin, varArray | varVariant, count);
+  std::vector<Variant> aside;
+  for (size_t i = 0; i < count; ++i) {
+    if (declared_[i]) {
+      at = PutCell(at, cells[i]);
+      continue;
+    }
+    gaps_.push_back(start + static_cast<size_t>(at - begin));
+    aside.push_back(CellVariant(cells[i]));
+  }
+  out_.Truncate(start + static_cast<size_t>(at - begin));
   if (!expressionColumns_.empty()) expressions_.Rows.push_back(Variant::ArrayOf(std::move(aside)));
   ++rowCount_;
 }

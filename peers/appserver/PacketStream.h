@@ -3,8 +3,8 @@
 // bytes are those TWireWriter::Value writes for PacketOf of the same rows,
 // but no row is kept as Variants after it is written. Rows go straight into
 // the reply; the row count and the field definitions are written over at the
-// end. The values of expression columns wait aside until the last row
-// settles their kind, then go into their places in one pass.
+// end. The values of expression columns wait aside as Variants until the
+// last row settles their kind, then go into their places in one pass.
 #include <vector>
 
 #include "peers/appserver/DataPacket.h"
@@ -21,6 +21,8 @@ class TPacketEncoder : public TRowSink {
   explicit TPacketEncoder(TWireWriter& out) : out_(out) {}
   void Start(const std::vector<TResultColumn>& columns, const std::vector<bool>& declared) override;
   void Row(std::vector<Variant>&& cells) override;
+  // Declared columns go from the cells straight into the reply's bytes.
+  void RowCells(const TStorageCell* cells, size_t count) override;
   int RowCount() const { return rowCount_; }
   void Finish();
 

@@ -77,7 +77,7 @@ void EachCodePoint(const unsigned char* p, const unsigned char* end, Emit&& emit
 // Decodes into out, which is resized to the text's code units.
 void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
   out.resize(size);  // never more units than bytes
-  out.resize(DecodeUtf8Into(utf8, size, out.data()));
+  out.resize(DecodeUtf8Into(utf8, size, reinterpret_cast<char*>(out.data())));
 }
 
 bool IsAscii(const char* text, size_t size) { return AsciiPrefix(text, size) == size; }
@@ -92,21 +92,25 @@ WideString WideFromUtf8(const char* utf8, size_t size) {
   return out;
 }
 
-size_t DecodeUtf8Into(const char* utf8, size_t size, char16_t* units) {
+size_t DecodeUtf8Into(const char* utf8, size_t size, char* units) {
   size_t ascii = AsciiPrefix(utf8, size);
-  for (size_t i = 0; i < ascii; ++i) units[i] = static_cast<unsigned char>(utf8[i]);
-  char16_t* to = units + ascii;
+  char* to = units;
+  auto put = [&](char16_t unit) {
+    std::memcpy(to, &unit, 2);
+    to += 2;
+  };
+  for (size_t i = 0; i < ascii; ++i) put(static_cast<unsigned char>(utf8[i]));
   const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
   EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size, [&](char32_t c) {
     if (c < 0x10000) {
-      *to++ = static_cast<char16_t>(c);
+      put(static_cast<char16_t>(c));
     } else {
       c -= 0x10000;
-      *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      put(static_cast<char16_t>(0xD800 + (c >> 10)));
+      put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     }
   });
-  return static_cast<size_t>(to - units);
+  return static_cast<size_t>(to - units) / 2;
 }
 
 size_t Utf16Length(const char* utf8, size_t size) {

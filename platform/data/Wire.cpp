@@ -138,6 +138,17 @@ void TWireWriter::Value(const Variant& variant) {
   }
 }
 
+char* TWireWriter::Extend(size_t size) {
+  size_t at = data_.size();
+  data_.resize(at + size);
+  return data_.data() + at;
+}
+
+void TWireWriter::Truncate(size_t size) {
+  if (size > data_.size()) throw EWireError("Truncating past the written bytes");
+  data_.resize(size);
+}
+
 void TWireWriter::Overwrite(size_t at, const void* bytes, size_t size) {
   if (at > data_.size() || size > data_.size() - at) throw EWireError("Overwriting past the written bytes");
   std::memcpy(data_.data() + at, bytes, size);

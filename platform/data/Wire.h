@@ -88,6 +88,11 @@ class TWireWriter {
 
   const AnsiString& Data() const { return data_; }
   AnsiString Take() { return std::move(data_); }
+  // Appends size bytes for the caller to write through the pointer, which
+  // stays valid until the next write; Truncate gives back what was not used.
+  char* Extend(size_t size);
+  // Drops the bytes written past size.
+  void Truncate(size_t size);
   // Writes over bytes already written (a count known only at the end).
   void Overwrite(size_t at, const void* bytes, size_t size);
   // Puts pieces[ends[k-1], ends[k]) at offset at[k] of what is written

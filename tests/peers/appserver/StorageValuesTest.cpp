@@ -33,4 +33,39 @@ TEST(StorageValuesTest, BlobExpressionsComeBackAsBytesOrAsTheirText) {
   EXPECT_TRUE(mixed.Rows[2][0].IsNull());
 }
 
+// SQLite keeps what a column cannot convert as it came; the answer still
+// gives each declared column's values in the column's kind.
+TEST(StorageValuesTest, DeclaredColumnsAnswerTheirKindWhateverTheCellHolds) {
+  std::unique_ptr<TStorage> storage = SqliteStorage();
+  ASSERT_TRUE(storage);
+  storage->Execute("CREATE TEMP TABLE KINDS(S VARCHAR(8), I INTEGER, L BIGINT, F REAL, B BOOLEAN, X BLOB)", {});
+  storage->Execute(
+      "INSERT INTO KINDS VALUES (x'41', 'abc', 9007199254740993, 'x', 2, 'ab'), "
+      "(7, -2147483648, -1, 3, 0, x''), (NULL, NULL, NULL, NULL, NULL, NULL)",
+      {});
+  TRowSet rows = storage->Query("SELECT * FROM KINDS", {});
+  ASSERT_EQ(rows.Rows.size(), 3u);
+  const Variant& odd = rows.Rows[0];
+  EXPECT_EQ(odd[0].VarType(), varOleStr);
+  EXPECT_EQ(odd[0].AsWideString(), u"A");
+  EXPECT_EQ(odd[1].VarType(), varInteger);
+  EXPECT_EQ(odd[1].AsInteger(), 0);
+  EXPECT_EQ(odd[2].VarType(), varInt64);
+  EXPECT_EQ(odd[2].AsInt64(), 9007199254740993);
+  EXPECT_EQ(odd[3].VarType(), varDouble);
+  EXPECT_EQ(odd[3].AsDouble(), 0.0);
+  EXPECT_EQ(odd[4].VarType(), varBoolean);
+  EXPECT_TRUE(odd[4].AsBoolean());
+  ASSERT_NE(odd[5].PackedBytes(), nullptr);
+  EXPECT_EQ(*odd[5].PackedBytes(), "ab");
+  const Variant& plain = rows.Rows[1];
+  EXPECT_EQ(plain[0].AsWideString(), u"7");
+  EXPECT_EQ(plain[1].AsInteger(), -2147483648);
+  EXPECT_EQ(plain[3].AsDouble(), 3.0);
+  EXPECT_FALSE(plain[4].AsBoolean());
+  ASSERT_NE(plain[5].PackedBytes(), nullptr);
+  EXPECT_TRUE(plain[5].PackedBytes()->empty());
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(rows.Rows[2][i].IsNull()) << i;
+}
+
 }  // namespace

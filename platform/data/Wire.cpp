@@ -121,7 +121,8 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      std::u16string_view text = *value.WideText();
+      TWideScratch scratch;
+      std::u16string_view text = *value.WideText(scratch);
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
@@ -320,6 +321,12 @@ Variant TWireReader::Value(int depth) {
       uint32_t count = U32();
       if (count > Remaining() / 2) throw EWireError("The message ends too early");
       Charge(static_cast<uint64_t>(count) * 2);
+      // A short text is read aside, so that it can be kept in the Variant itself.
+      TWideScratch scratch;
+      if (count <= scratch.size()) {
+        Raw(scratch.data(), static_cast<size_t>(count) * 2);
+        return Variant::FromWideText(std::u16string_view(scratch.data(), count));
+      }
       char16_t* units = nullptr;
       Variant text = Variant::WideOfSize(count, units);
       Raw(units, static_cast<size_t>(count) * 2);

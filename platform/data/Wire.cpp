@@ -174,34 +174,12 @@ void TWireWriter::Bytes(const AnsiString& bytes) {
   }
 }
 
-const char* TWireReader::Take(size_t size) {
-  if (size > left_) {
-    if (size > Remaining()) throw EWireError("The message ends too early");
-    Fill(size);
-  }
-  const char* at = data_;
-  data_ += size;
-  left_ -= size;
-  return at;
-}
-
-uint8_t TWireReader::U8() { return static_cast<uint8_t>(*Take(1)); }
-
-uint16_t TWireReader::U16() {
-  uint16_t value;
-  std::memcpy(&value, Take(2), 2);
-  return value;
-}
-
-uint32_t TWireReader::U32() {
-  uint32_t value;
-  std::memcpy(&value, Take(4), 4);
-  return value;
+void TWireReader::MakeReadable(size_t size) {
+  if (size > Remaining()) throw EWireError("The message ends too early");
+  Fill(size);
 }
 
 void TWireReader::Fill(size_t) { throw EWireError("The message ends too early"); }
-
-void TWireReader::Raw(void* bytes, size_t size) { std::memcpy(bytes, Take(size), size); }
 
 AnsiString TWireReader::Text() {
   uint32_t size = U32();

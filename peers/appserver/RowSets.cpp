@@ -15,6 +15,52 @@ Variant BlobAsText(const Variant& blob) {
 
 }  // namespace
 
+TStorageCell::TType CellTypeOf(TPacketFieldKind kind) {
+  switch (kind) {
+    case pfString:
+    case pfMemo:
+      return TStorageCell::Text;
+    case pfInteger:
+      return TStorageCell::Integer;
+    case pfLargeint:
+      return TStorageCell::Largeint;
+    case pfFloat:
+      return TStorageCell::Float;
+    case pfBoolean:
+      return TStorageCell::Boolean;
+    case pfBlob:
+      return TStorageCell::Blob;
+  }
+  return TStorageCell::Null;
+}
+
+Variant CellVariant(const TStorageCell& cell) {
+  switch (cell.Type) {
+    case TStorageCell::Null:
+      return Variant::Null();
+    case TStorageCell::Integer:
+      return Variant(static_cast<int32_t>(cell.Number));
+    case TStorageCell::Largeint:
+      return Variant(cell.Number);
+    case TStorageCell::Boolean:
+      return Variant(cell.Number != 0);
+    case TStorageCell::Float:
+      return Variant(cell.Real);
+    case TStorageCell::Text:
+      return WideVariant(cell.Bytes, cell.Size);
+    case TStorageCell::Blob:
+      return Variant::FromBytes(AnsiString(cell.Bytes, cell.Size));
+  }
+  return Variant::Null();
+}
+
+void TRowSink::RowCells(const TStorageCell* cells, size_t count) {
+  std::vector<Variant> values;
+  values.reserve(count);
+  for (size_t i = 0; i < count; ++i) values.push_back(CellVariant(cells[i]));
+  Row(std::move(values));
+}
+
 void SettleExpressionColumn(TRowSet& rows, int index) {
   bool text = false, real = false, blob = false, other = false;
   for (const Variant& row : rows.Rows) {

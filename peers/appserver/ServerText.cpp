@@ -1,6 +1,8 @@
 #include "peers/appserver/ServerText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/StrUtils.h"
@@ -27,22 +29,31 @@ void AppendUtf8(AnsiString& out, char32_t c) {
   }
 }
 
-// Decodes into out, which is resized to the text's code units.
-void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  const unsigned char* end = p + size;
-  out.resize(size);  // never more units than bytes
-  char16_t* to = out.data();
+// The length of the plain ASCII run the text starts with, looked at eight bytes at a time.
+size_t AsciiPrefix(const char* text, size_t size) {
+  size_t n = 0;
+  for (uint64_t word; n + 8 <= size; n += 8) {
+    std::memcpy(&word, text + n, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (n < size && static_cast<unsigned char>(text[n]) < 0x80) ++n;
+  return n;
+}
+
+// Hands each code point of the text to emit; a byte that starts no valid
+// sequence becomes U+FFFD and the walk goes on at the next byte.
+template <class Emit>
+void EachCodePoint(const unsigned char* p, const unsigned char* end, Emit&& emit) {
   while (p < end) {
     unsigned char lead = *p;
     if (lead < 0x80) {
-      *to++ = lead;
+      emit(lead);
       ++p;
       continue;
     }
     int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
     if (extra < 0 || end - p <= extra) {
-      *to++ = Replacement;
+      emit(Replacement);
       ++p;
       continue;
     }
@@ -54,25 +65,22 @@ void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
     }
     const char32_t least[] = {0, 0x80, 0x800, 0x10000};
     if (!valid || c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      *to++ = Replacement;
+      emit(Replacement);
       ++p;
       continue;
     }
     p += extra + 1;
-    if (c < 0x10000) {
-      *to++ = static_cast<char16_t>(c);
-    } else {
-      c -= 0x10000;
-      *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
+    emit(c);
   }
-  out.resize(static_cast<size_t>(to - out.data()));
 }
 
-bool IsAscii(const char* text, size_t size) {
-  return std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// Decodes into out, which is resized to the text's code units.
+void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
+  out.resize(size);  // never more units than bytes
+  out.resize(DecodeUtf8Into(utf8, size, out.data()));
 }
+
+bool IsAscii(const char* text, size_t size) { return AsciiPrefix(text, size) == size; }
 
 }  // namespace
 
@@ -82,6 +90,31 @@ WideString WideFromUtf8(const char* utf8, size_t size) {
   WideString out;
   DecodeUtf8(utf8, size, out);
   return out;
+}
+
+size_t DecodeUtf8Into(const char* utf8, size_t size, char16_t* units) {
+  size_t ascii = AsciiPrefix(utf8, size);
+  for (size_t i = 0; i < ascii; ++i) units[i] = static_cast<unsigned char>(utf8[i]);
+  char16_t* to = units + ascii;
+  const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
+  EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size, [&](char32_t c) {
+    if (c < 0x10000) {
+      *to++ = static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      *to++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *to++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  });
+  return static_cast<size_t>(to - units);
+}
+
+size_t Utf16Length(const char* utf8, size_t size) {
+  size_t ascii = AsciiPrefix(utf8, size), units = ascii;
+  const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
+  EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size,
+                [&](char32_t c) { units += c < 0x10000 ? 1 : 2; });
+  return units;
 }
 
 AnsiString Utf8FromWide(const WideString& text) {

@@ -14,6 +14,11 @@ AnsiString Utf8Of(const Variant& value);
 
 // Malformed UTF-8 becomes U+FFFD, an unpaired surrogate U+FFFD as well.
 WideString WideFromUtf8(const char* utf8, size_t size);
+// The same decoding into units, which has room for size units (never more
+// units than bytes); answers the units written.
+size_t DecodeUtf8Into(const char* utf8, size_t size, char16_t* units);
+// The units WideFromUtf8 makes of the text, counted without making them.
+size_t Utf16Length(const char* utf8, size_t size);
 AnsiString Utf8FromWide(const WideString& text);
 
 Variant WideVariant(const char* utf8, size_t size);

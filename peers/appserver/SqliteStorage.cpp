@@ -63,51 +63,41 @@ bool KindOfDeclared(const char* declared, TResultColumn& column) {
 // A cell is read through its value object: one lookup per cell instead of one
 // per question. The value is unprotected, which is sound because a
 // connection serves one thread at a time (SQLITE_OPEN_NOMUTEX).
-Variant TextVariant(sqlite3_value* cell) {
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-  return WideVariant(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(cell)));
-}
-
-Variant BlobVariant(sqlite3_value* cell) {
-  const void* bytes = sqlite3_value_blob(cell);
-  int size = sqlite3_value_bytes(cell);
-  return Variant::FromBytes(AnsiString(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
-}
-
-// One value in the shape of its column's kind.
-Variant ColumnValue(sqlite3_value* cell, TPacketFieldKind kind) {
-  if (sqlite3_value_type(cell) == SQLITE_NULL) return Variant::Null();
-  switch (kind) {
-    case pfString:
-    case pfMemo:
-      return TextVariant(cell);
-    case pfInteger:
-      return Variant(static_cast<int32_t>(sqlite3_value_int64(cell)));
-    case pfLargeint:
-      return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
-    case pfFloat:
-      return Variant(sqlite3_value_double(cell));
-    case pfBoolean:
-      return Variant(sqlite3_value_int64(cell) != 0);
-    case pfBlob:
-      return BlobVariant(cell);
+// A declared column's value is read in its column's form; an expression's
+// in the form SQLite holds it, its column's kind decided once every row is read.
+void ReadCell(sqlite3_value* value, bool declared, TStorageCell::TType form, TStorageCell& cell) {
+  int stored = sqlite3_value_type(value);
+  if (stored == SQLITE_NULL) {
+    cell.Type = TStorageCell::Null;
+    return;
   }
-  return Variant::Null();
-}
-
-// An expression's value as SQLite holds it; its column's kind is decided once every row is read.
-Variant NaturalValue(sqlite3_value* cell) {
-  switch (sqlite3_value_type(cell)) {
-    case SQLITE_INTEGER:
-      return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
-    case SQLITE_FLOAT:
-      return Variant(sqlite3_value_double(cell));
-    case SQLITE_TEXT:
-      return TextVariant(cell);
-    case SQLITE_BLOB:
-      return BlobVariant(cell);
-    default:
-      return Variant::Null();
+  if (!declared)
+    form = stored == SQLITE_INTEGER ? TStorageCell::Largeint
+           : stored == SQLITE_FLOAT ? TStorageCell::Float
+           : stored == SQLITE_TEXT  ? TStorageCell::Text
+                                    : TStorageCell::Blob;
+  cell.Type = form;
+  switch (form) {
+    case TStorageCell::Integer:
+    case TStorageCell::Largeint:
+    case TStorageCell::Boolean:
+      cell.Number = sqlite3_value_int64(value);
+      return;
+    case TStorageCell::Float:
+      cell.Real = sqlite3_value_double(value);
+      return;
+    case TStorageCell::Text: {
+      const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      cell.Bytes = text ? text : "";
+      cell.Size = static_cast<size_t>(sqlite3_value_bytes(value));
+      return;
+    }
+    case TStorageCell::Blob:
+      cell.Bytes = static_cast<const char*>(sqlite3_value_blob(value));
+      cell.Size = static_cast<size_t>(sqlite3_value_bytes(value));
+      return;
+    case TStorageCell::Null:
+      return;
   }
 }
 
@@ -201,18 +191,16 @@ class TSqliteStorage : public TStorage {
         columns.push_back(column);
       }
       sink.Start(columns, declared);
+      std::vector<TStorageCell::TType> forms;
+      for (const TResultColumn& column : columns) forms.push_back(CellTypeOf(column.Kind));
+      std::vector<TStorageCell> cells(static_cast<size_t>(count));  // every row's, read over
       for (int rows = 0; maxRows < 0 || rows < maxRows; ++rows) {
         int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) Fail();
-        std::vector<Variant> cells;
-        cells.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-          sqlite3_value* cell = sqlite3_column_value(statement, i);
-          cells.push_back(declared[i] ? ColumnValue(cell, columns[i].Kind) : NaturalValue(cell));
-        }
-        meter.Add(cells);
-        sink.Row(std::move(cells));
+        for (int i = 0; i < count; ++i) ReadCell(sqlite3_column_value(statement, i), declared[i], forms[i], cells[i]);
+        meter.Add(cells.data(), cells.size());
+        sink.RowCells(cells.data(), cells.size());
       }
     } catch (...) {
       sqlite3_finalize(statement);

@@ -1,5 +1,6 @@
 #include "peers/appserver/StatementLimits.h"
 
+#include "peers/appserver/ServerText.h"
 #include "peers/appserver/Storage.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -43,4 +44,16 @@ void TAnswerMeter::Add(const std::vector<Variant>& cells) {
   if (limit_ > 0 && used_ > limit_)
     throw EStorageError("The answer is larger than the server's limit of " + IntToStr(limit_ >> 20) +
                         " MB; narrow the conditions");
+}
+
+void TAnswerMeter::Add(const TStorageCell* cells, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const TStorageCell& cell = cells[i];
+    used_ += sizeof(Variant);
+    if (cell.Type == TStorageCell::Text)
+      used_ += TextOverhead + static_cast<int64_t>(Utf16Length(cell.Bytes, cell.Size)) * 2;
+    else if (cell.Type == TStorageCell::Blob)
+      used_ += TextOverhead + static_cast<int64_t>(cell.Size);
+  }
+  Add(std::vector<Variant>{});  // the row's own share, and the limit
 }

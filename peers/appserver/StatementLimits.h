@@ -33,6 +33,7 @@ struct TStatementLimits {
 };
 
 class Variant;
+struct TStorageCell;
 
 // Counts what the rows of one answer take in memory as they are read, so
 // that an answer past MaxAnswerBytes stops with EStorageError before it
@@ -42,6 +43,8 @@ class TAnswerMeter {
   explicit TAnswerMeter(int64_t limit) : limit_(limit) {}
   // One row's values.
   void Add(const std::vector<Variant>& cells);
+  // One row's cells, counted as the Variants they become.
+  void Add(const TStorageCell* cells, size_t count);
 
  private:
   int64_t limit_;

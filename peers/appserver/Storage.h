@@ -50,6 +50,25 @@ struct TRowSet {
   std::vector<Variant> Rows;  // each a variant array [0..columns-1]
 };
 
+// One value of a row as the storage holds it, in the form of the Variant it
+// becomes: a declared column's cells take the form of its kind
+// (CellTypeOf), an expression's cells the form the storage gives the value
+// (integers as Largeint). Text is UTF-8; Bytes stays valid only during the
+// call that hands the cell over.
+struct TStorageCell {
+  enum TType : uint8_t { Null, Integer, Largeint, Boolean, Float, Text, Blob };
+  TType Type = Null;
+  int64_t Number = 0;           // Integer, Largeint, Boolean (not 0: true)
+  double Real = 0;              // Float
+  const char* Bytes = nullptr;  // Text, Blob
+  size_t Size = 0;
+};
+
+// The form of a declared column's cells that are not Null.
+TStorageCell::TType CellTypeOf(TPacketFieldKind kind);
+// The Variant of a cell, as a data packet holds it (DataPacket.h).
+Variant CellVariant(const TStorageCell& cell);
+
 // Takes a query's rows one at a time, as the storage reads them.
 class TRowSink {
  public:
@@ -58,6 +77,9 @@ class TRowSink {
   // sink settles its kind from its values (SettleExpressionColumn).
   virtual void Start(const std::vector<TResultColumn>& columns, const std::vector<bool>& declared) = 0;
   virtual void Row(std::vector<Variant>&& cells) = 0;
+  // A row as the storage's own cells, valid only during the call; by
+  // default their Variants go to Row.
+  virtual void RowCells(const TStorageCell* cells, size_t count);
 };
 
 // An expression column is a blob when every value is one; else text when

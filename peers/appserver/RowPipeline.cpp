@@ -44,13 +44,13 @@ void TRowPipeline::RowCells(const TStorageCell* cells, size_t count) {
     }
   }
   TBatch& batch = *filling_;
-  for (size_t i = 0; i < count; ++i) {
-    TStorageCell cell = cells[i];
-    if (HasBytes(cell)) {
-      batch.Bytes.append(cell.Bytes, cell.Size);
-      cell.Bytes = nullptr;
-    }
-    batch.Cells.push_back(cell);
+  size_t first = batch.Cells.size();
+  batch.Cells.insert(batch.Cells.end(), cells, cells + count);
+  for (size_t i = first; i < batch.Cells.size(); ++i) {
+    TStorageCell& cell = batch.Cells[i];
+    if (!HasBytes(cell)) continue;
+    batch.Bytes.append(cell.Bytes, cell.Size);
+    cell.Bytes = nullptr;
   }
   batch.RowEnds.push_back(batch.Cells.size());
   if (batch.RowEnds.size() >= BatchRows || batch.Bytes.size() >= BatchBytes) Hand(std::move(filling_));

@@ -1,6 +1,7 @@
 #include "peers/appserver/DataProviders.h"
 
 #include "peers/appserver/PacketStream.h"
+#include "peers/appserver/RowPipeline.h"
 #include "peers/appserver/ServerText.h"
 #include "platform/runtime/StrUtils.h"
 
@@ -50,7 +51,9 @@ void TDataProviders::DataRequest(const AnsiString& provider, const Variant& data
 Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const AnsiString& commandText,
                                    const Variant& params, int& recordsOut) {
   TRowCollector collector;
-  ReadRecords(provider, count, commandText, params, collector);
+  TRowPipeline pipeline(collector);
+  ReadRecords(provider, count, commandText, params, pipeline);
+  pipeline.Finish();
   TRowSet rows = collector.Finish();
   recordsOut = static_cast<int>(rows.Rows.size());
   return PacketOf(std::move(rows));
@@ -59,7 +62,9 @@ Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const 
 void TDataProviders::EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText,
                                    const Variant& params, TWireWriter& out, int& recordsOut) {
   TPacketEncoder encoder(out);
-  ReadRecords(provider, count, commandText, params, encoder);
+  TRowPipeline pipeline(encoder);
+  ReadRecords(provider, count, commandText, params, pipeline);
+  pipeline.Finish();
   encoder.Finish();
   recordsOut = encoder.RowCount();
 }

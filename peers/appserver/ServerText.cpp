@@ -155,20 +155,11 @@ AnsiString Utf8Of(const Variant& value) {
 // Every row's text cells come through here: each is made in its Variant's
 // own block, with no text in between.
 Variant WideVariant(const char* utf8, size_t size) {
-  char16_t* units = nullptr;
-  // Codes and numbers are plain ASCII: a unit per byte, checked while copied.
-  Variant text = Variant::WideOfSize(size, units);
-  size_t copied = 0;
-  while (copied < size && static_cast<unsigned char>(utf8[copied]) < 0x80) {
-    units[copied] = static_cast<char16_t>(utf8[copied]);
-    ++copied;
-  }
-  if (copied == size) return text;
+  // Codes and numbers are plain ASCII: a unit per byte.
+  if (IsAscii(utf8, size)) return Variant::WideFromBytes(utf8, size);
   thread_local WideString decoded;
   DecodeUtf8(utf8, size, decoded);
-  Variant wide = Variant::WideOfSize(decoded.size(), units);
-  std::copy(decoded.begin(), decoded.end(), units);
-  return wide;
+  return Variant::FromWideText(decoded);
 }
 
 Variant WideVariant(const AnsiString& utf8) { return WideVariant(utf8.data(), utf8.size()); }

@@ -14,7 +14,8 @@ int64_t BytesOf(const Variant& value) {
   // Most cells are numbers, Null or short text: the type answers first.
   TVarType type = value.Deref().VarType();
   if (type != varOleStr && type != varString && !(type & varArray)) return bytes;
-  if (auto wide = value.WideText()) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
+  TWideScratch scratch;
+  if (auto wide = value.WideText(scratch)) return bytes + TextOverhead + static_cast<int64_t>(wide->size()) * 2;
   if (const AnsiString* narrow = value.NarrowText()) return bytes + TextOverhead + static_cast<int64_t>(narrow->size());
   if (const AnsiString* packed = value.PackedBytes())
     return bytes + TextOverhead + static_cast<int64_t>(packed->size());

@@ -121,7 +121,8 @@ void TWireWriter::Value(const Variant& variant) {
       return;
     }
     case varOleStr: {
-      std::u16string_view text = *value.WideText();
+      TWideScratch scratch;
+      std::u16string_view text = *value.WideText(scratch);
       U32(static_cast<uint32_t>(text.size()));
       Raw(text.data(), text.size() * 2);
       return;
@@ -184,34 +185,12 @@ void TWireWriter::Bytes(const AnsiString& bytes) {
   }
 }
 
-const char* TWireReader::Take(size_t size) {
-  if (size > left_) {
-    if (size > Remaining()) throw EWireError("The message ends too early");
-    Fill(size);
-  }
-  const char* at = data_;
-  data_ += size;
-  left_ -= size;
-  return at;
-}
-
-uint8_t TWireReader::U8() { return static_cast<uint8_t>(*Take(1)); }
-
-uint16_t TWireReader::U16() {
-  uint16_t value;
-  std::memcpy(&value, Take(2), 2);
-  return value;
-}
-
-uint32_t TWireReader::U32() {
-  uint32_t value;
-  std::memcpy(&value, Take(4), 4);
-  return value;
+void TWireReader::MakeReadable(size_t size) {
+  if (size > Remaining()) throw EWireError("The message ends too early");
+  Fill(size);
 }
 
 void TWireReader::Fill(size_t) { throw EWireError("The message ends too early"); }
-
-void TWireReader::Raw(void* bytes, size_t size) { std::memcpy(bytes, Take(size), size); }
 
 AnsiString TWireReader::Text() {
   uint32_t size = U32();
@@ -331,6 +310,12 @@ Variant TWireReader::Value(int depth) {
       uint32_t count = U32();
       if (count > Remaining() / 2) throw EWireError("The message ends too early");
       Charge(static_cast<uint64_t>(count) * 2);
+      // A short text is read aside, so that it can be kept in the Variant itself.
+      TWideScratch scratch;
+      if (count <= scratch.size()) {
+        Raw(scratch.data(), static_cast<size_t>(count) * 2);
+        return Variant::FromWideText(std::u16string_view(scratch.data(), count));
+      }
       char16_t* units = nullptr;
       Variant text = Variant::WideOfSize(count, units);
       Raw(units, static_cast<size_t>(count) * 2);

@@ -51,6 +51,7 @@
 // (Variant::FromBytes).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/runtime/Exceptions.h"
@@ -112,10 +113,19 @@ class TWireReader {
   explicit TWireReader(const AnsiString& data) : TWireReader(data.data(), data.size()) {}
   virtual ~TWireReader() = default;
 
-  uint8_t U8();
-  uint16_t U16();
-  uint32_t U32();
-  void Raw(void* bytes, size_t size);
+  // Inline: a data packet's every cell comes through these.
+  uint8_t U8() { return static_cast<uint8_t>(*Take(1)); }
+  uint16_t U16() {
+    uint16_t value;
+    std::memcpy(&value, Take(2), 2);
+    return value;
+  }
+  uint32_t U32() {
+    uint32_t value;
+    std::memcpy(&value, Take(4), 4);
+    return value;
+  }
+  void Raw(void* bytes, size_t size) { std::memcpy(bytes, Take(size), size); }
   AnsiString Text();
   Variant Value();
   bool AtEnd() const { return left_ == 0 && pending_ == 0; }
@@ -135,7 +145,14 @@ class TWireReader {
   size_t pending_ = 0;  // of the payload, not yet arrived
 
  private:
-  const char* Take(size_t size);
+  const char* Take(size_t size) {
+    if (size > left_) MakeReadable(size);
+    const char* at = data_;
+    data_ += size;
+    left_ -= size;
+    return at;
+  }
+  void MakeReadable(size_t size);
   size_t Remaining() const { return left_ + pending_; }
   void Charge(uint64_t bytes);
   Variant Value(int depth);

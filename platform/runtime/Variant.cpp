@@ -189,6 +189,7 @@ struct Variant::Heap {
   static void Move(Variant& to, Variant& from) noexcept {
     to.type_ = from.type_;
     to.inlineSize_ = from.inlineSize_;
+    to.spare_ = from.spare_;
     to.payload_ = from.payload_;
     from.type_ = varEmpty;
     from.inlineSize_ = 0;
@@ -236,15 +237,66 @@ struct Variant::Heap {
     return block->Units();
   }
 
+  // Text of more units than the payload holds, all below 256, goes in the
+  // Variant's last bytes: spare_ and the payload.
+  static constexpr uint16_t BytesInPlace = 0x8000;
+  static constexpr size_t InlineBytes = std::tuple_size_v<TWideScratch>;
+
+  static unsigned char* PlaceOfBytes(Variant& value) {
+    static_assert(offsetof(Variant, payload_) - offsetof(Variant, spare_) == sizeof(uint16_t) &&
+                  sizeof(uint16_t) + sizeof(Payload) == InlineBytes);
+    return reinterpret_cast<unsigned char*>(&value) + offsetof(Variant, spare_);
+  }
+
+  static const unsigned char* PlaceOfBytes(const Variant& value) {
+    return reinterpret_cast<const unsigned char*>(&value) + offsetof(Variant, spare_);
+  }
+
+  static bool FitsInBytes(std::u16string_view text) {
+    if (text.size() <= InlineUnits || text.size() > InlineBytes) return false;
+    for (char16_t unit : text)
+      if (unit > 0xFF) return false;
+    return true;
+  }
+
   static void SetWide(Variant& value, std::u16string_view text) {
+    if (FitsInBytes(text)) {
+      value.type_ = varOleStr;
+      value.inlineSize_ = static_cast<uint16_t>(BytesInPlace | text.size());
+      unsigned char* bytes = PlaceOfBytes(value);
+      for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+      return;
+    }
     char16_t* units = MakeWide(value, text.size());
     std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
   }
 
-  static std::u16string_view Wide(const Variant& value) {
+  static void SetWideFromBytes(Variant& value, const char* bytes, size_t size) {
+    if (size > InlineUnits && size <= InlineBytes) {
+      value.type_ = varOleStr;
+      value.inlineSize_ = static_cast<uint16_t>(BytesInPlace | size);
+      std::memcpy(PlaceOfBytes(value), bytes, size);
+      return;
+    }
+    char16_t* units = MakeWide(value, size);
+    for (size_t i = 0; i < size; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+  }
+
+  static std::u16string_view Wide(const Variant& value, TWideScratch& scratch) {
+    if (value.inlineSize_ & BytesInPlace) {
+      size_t size = value.inlineSize_ & ~BytesInPlace;
+      const unsigned char* bytes = PlaceOfBytes(value);
+      for (size_t i = 0; i < size; ++i) scratch[i] = bytes[i];
+      return std::u16string_view(scratch.data(), size);
+    }
     if (value.inlineSize_) return std::u16string_view(value.payload_.Units, value.inlineSize_ - 1u);
     const auto* block = static_cast<const WideBlock*>(value.payload_.Pointer);
     return std::u16string_view(block->Units(), block->Size);
+  }
+
+  static WideString WideCopy(const Variant& value) {
+    TWideScratch scratch;
+    return WideString(Wide(value, scratch));
   }
 
   [[noreturn]] static void CastError(const Variant& value, uint16_t target) {
@@ -253,7 +305,7 @@ struct Variant::Heap {
   }
 
   static AnsiString NarrowText(const Variant& value) {
-    return value.type_ == varOleStr ? WideToAnsi(WideString(Wide(value))) : Ansi(value);
+    return value.type_ == varOleStr ? WideToAnsi(WideCopy(value)) : Ansi(value);
   }
 
   static bool IsText(const Variant& value) { return value.type_ == varString || value.type_ == varOleStr; }
@@ -556,7 +608,7 @@ AnsiString Variant::AsString() const { return Heap::ToText(*this, varString); }
 
 WideString Variant::AsWideString() const {
   const Variant& value = Deref();
-  if (value.type_ == varOleStr) return WideString(Heap::Wide(value));
+  if (value.type_ == varOleStr) return Heap::WideCopy(value);
   return AnsiToWide(Heap::ToText(value, varOleStr));
 }
 
@@ -571,15 +623,27 @@ int32_t Variant::ErrorCode() const {
   return static_cast<int32_t>(value.payload_.Int64);
 }
 
-std::optional<std::u16string_view> Variant::WideText() const {
+std::optional<std::u16string_view> Variant::WideText(TWideScratch& scratch) const {
   const Variant& value = Deref();
   if (value.type_ != varOleStr) return std::nullopt;
-  return Heap::Wide(value);
+  return Heap::Wide(value, scratch);
 }
 
 Variant Variant::WideOfSize(size_t size, char16_t*& units) {
   Variant result;
   units = Heap::MakeWide(result, size);
+  return result;
+}
+
+Variant Variant::FromWideText(std::u16string_view text) {
+  Variant result;
+  Heap::SetWide(result, text);
+  return result;
+}
+
+Variant Variant::WideFromBytes(const char* bytes, size_t size) {
+  Variant result;
+  Heap::SetWideFromBytes(result, bytes, size);
   return result;
 }
 
@@ -709,8 +773,13 @@ void Variant::CopyFrom(const Variant& other) {
     payload_.Pointer = static_cast<const Heap*>(other.payload_.Pointer)->Clone().release();
   else if (other.type_ == varString)
     payload_.Pointer = new AnsiString(Heap::Ansi(other));
-  else if (other.type_ == varOleStr) {
-    Heap::SetWide(*this, Heap::Wide(other));
+  else if (other.type_ == varOleStr && other.inlineSize_) {
+    inlineSize_ = other.inlineSize_;
+    spare_ = other.spare_;
+    payload_ = other.payload_;
+  } else if (other.type_ == varOleStr) {
+    TWideScratch unused;
+    Heap::SetWide(*this, Heap::Wide(other, unused));
   } else {
     payload_ = other.payload_;
     if (other.type_ == varDispatch && payload_.Pointer) static_cast<IDispatch*>(payload_.Pointer)->AddRef();

@@ -2,12 +2,14 @@
 // Variant: the automation value type that crosses every late-bound call and
 // the host's binary interface. It is 16 bytes (a type word and an 8-byte
 // payload); texts, arrays and by-reference targets live behind the payload,
-// wide text in one block with its length. Wide text of up to four code units
-// is held in the payload itself, so the short codes that fill most database
-// cells cost no allocation.
+// wide text in one block with its length. Short wide text is held in the
+// Variant itself: up to four code units in the payload, or up to ten units
+// below 256 (codes, numbers, dates) as bytes, so most database cells cost
+// no allocation.
 // Copies have value semantics: copying an array copies its elements.
 // A one-dimensional byte array keeps its bytes packed until an element is
 // reached by reference (operator[], At), so a blob costs a byte per byte.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -53,6 +55,9 @@ enum TVarType : uint16_t {
 
 class Variant;
 
+// Room for the units of a short text that a Variant holds as bytes.
+using TWideScratch = std::array<char16_t, 10>;
+
 // The late-bound object interface. Members are found by name without regard
 // to case; arguments are in their natural order, and a by-reference Variant among
 // them lets the callee write back to the caller's variable. A missing member
@@ -80,7 +85,8 @@ class Variant {
   Variant(const Variant& other);
   // An element of a typed array is copied, not emptied, when moved from: it
   // must keep a value of its type.
-  Variant(Variant&& other) noexcept : type_(other.type_), inlineSize_(other.inlineSize_), payload_(other.payload_) {
+  Variant(Variant&& other) noexcept
+      : type_(other.type_), inlineSize_(other.inlineSize_), spare_(other.spare_), payload_(other.payload_) {
     if (other.pin_) {
       type_ = varEmpty;
       inlineSize_ = 0;
@@ -131,6 +137,9 @@ class Variant {
   // Wide text of size code units for the caller to write through units,
   // which stays valid until the Variant changes or moves: text made in place.
   static Variant WideOfSize(size_t size, char16_t*& units);
+  static Variant FromWideText(std::u16string_view text);
+  // Wide text whose code units are these bytes (ASCII or Latin-1).
+  static Variant WideFromBytes(const char* bytes, size_t size);
 
   TVarType VarType() const { return static_cast<TVarType>(type_); }
   bool IsEmpty() const;  // through references
@@ -158,7 +167,8 @@ class Variant {
   // The text a narrow or wide text value holds, without a copy (through
   // references); null for a value of another type.
   const AnsiString* NarrowText() const;
-  std::optional<std::u16string_view> WideText() const;
+  // Wide text is viewed where it lies, or in scratch when the Variant holds it as bytes.
+  std::optional<std::u16string_view> WideText(TWideScratch& scratch) const;
   // The code of an Error value; another type raises EVariantTypeCastError.
   int32_t ErrorCode() const;
   // A Variant of exactly type (a scalar kind; varVariant gives a plain copy).
@@ -191,8 +201,11 @@ class Variant {
   void CopyFrom(const Variant& other);
 
   uint16_t type_;
-  uint16_t pin_ = 0;         // the element type of a typed array's element
-  uint16_t inlineSize_ = 0;  // wide text held in the payload: its length + 1; else 0
+  uint16_t pin_ = 0;  // the element type of a typed array's element
+  // Wide text held in place: its length + 1 for units in the payload, or
+  // Variant.cpp's BytesInPlace with its length for bytes from spare_ on; 0
+  // for text on the heap.
+  uint16_t inlineSize_ = 0;
   uint16_t spare_ = 0;
   union Payload {
     int64_t Int64;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -343,11 +344,12 @@ TEST(VariantTest, ArraysTakeOverTheirValuesAndTextsAreMadeInPlace) {
   units[0] = u'深';
   units[1] = u'A';
   units[2] = u'\0';
-  ASSERT_TRUE(text.WideText());
-  EXPECT_EQ(*text.WideText(), std::u16string_view(u"深A\0", 3));  // the length counts, not a zero
+  TWideScratch scratch;
+  ASSERT_TRUE(text.WideText(scratch));
+  EXPECT_EQ(*text.WideText(scratch), std::u16string_view(u"深A\0", 3));  // the length counts, not a zero
   Variant copy = text;
   EXPECT_EQ(copy.AsWideString(), WideString(u"深A\0", 3));
-  EXPECT_FALSE(Variant("narrow").WideText());
+  EXPECT_FALSE(Variant("narrow").WideText(scratch));
   EXPECT_EQ(Variant::WideOfSize(0, units).AsWideString(), u"");
 }
 
@@ -356,7 +358,8 @@ TEST(VariantTest, ArraysTakeOverTheirValuesAndTextsAreMadeInPlace) {
 TEST(VariantTest, TextsOfEveryLengthAroundTheInPlaceSizeKeepTheirUnits) {
   for (const WideString& original :
        {WideString(), WideString(u"A"), WideString(u"工单"), WideString(u"\0\0\0", 3), WideString(u"5101"),
-        WideString(u"工单号码一"), WideString(u"202612"), WideString(u"20261219001")}) {
+        WideString(u"工单号码一"), WideString(u"202612"), WideString(u"2026121900"), WideString(u"Café crème"),
+        WideString(u"工单 2026"), WideString(u"20261219001")}) {
     SCOPED_TRACE(WideToAnsi(original));
     Variant text(original);
     Variant copy = text;
@@ -374,14 +377,20 @@ TEST(VariantTest, TextsOfEveryLengthAroundTheInPlaceSizeKeepTheirUnits) {
     for (const Variant* value : {&text, &moved, &grown[20], &typed[0], &typed[1], &reassigned, &fromLong}) {
       EXPECT_EQ(value->VarType(), varOleStr);
       EXPECT_EQ(value->AsWideString(), original);
-      ASSERT_TRUE(value->WideText());
-      EXPECT_EQ(*value->WideText(), original);
+      TWideScratch scratch;
+      ASSERT_TRUE(value->WideText(scratch));
+      EXPECT_EQ(*value->WideText(scratch), original);
     }
     char16_t* units = nullptr;
     Variant made = Variant::WideOfSize(original.size(), units);
     std::copy(original.begin(), original.end(), units);
     EXPECT_EQ(made.AsWideString(), original);
     EXPECT_EQ(Variant(made).AsString(), WideToAnsi(original));
+    EXPECT_EQ(Variant::FromWideText(original).AsWideString(), original);
+    if (std::all_of(original.begin(), original.end(), [](char16_t unit) { return unit < 0x100; })) {
+      AnsiString bytes(original.begin(), original.end());
+      EXPECT_EQ(Variant::WideFromBytes(bytes.data(), bytes.size()).AsWideString(), original);
+    }
   }
 }
 

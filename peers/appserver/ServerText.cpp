@@ -80,13 +80,11 @@ void DecodeUtf8(const char* utf8, size_t size, WideString& out) {
   out.resize(DecodeUtf8Into(utf8, size, reinterpret_cast<char*>(out.data())));
 }
 
-bool IsAscii(const char* text, size_t size) { return AsciiPrefix(text, size) == size; }
-
 }  // namespace
 
 WideString WideFromUtf8(const char* utf8, size_t size) {
   // Most database text is codes and numbers: plain ASCII, copied in one go.
-  if (IsAscii(utf8, size)) return WideString(utf8, utf8 + size);
+  if (IsAsciiText(utf8, size)) return WideString(utf8, utf8 + size);
   WideString out;
   DecodeUtf8(utf8, size, out);
   return out;
@@ -113,7 +111,7 @@ size_t DecodeUtf8Into(const char* utf8, size_t size, char* units) {
   return static_cast<size_t>(to - units) / 2;
 }
 
-size_t Utf16Length(const char* utf8, size_t size) {
+size_t MixedUtf16Length(const char* utf8, size_t size) {
   size_t ascii = AsciiPrefix(utf8, size), units = ascii;
   const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
   EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size,
@@ -156,7 +154,7 @@ AnsiString Utf8Of(const Variant& value) {
 // own block, with no text in between.
 Variant WideVariant(const char* utf8, size_t size) {
   // Codes and numbers are plain ASCII: a unit per byte.
-  if (IsAscii(utf8, size)) return Variant::WideFromBytes(utf8, size);
+  if (IsAsciiText(utf8, size)) return Variant::WideFromBytes(utf8, size);
   thread_local WideString decoded;
   DecodeUtf8(utf8, size, decoded);
   return Variant::FromWideText(decoded);

@@ -47,13 +47,14 @@ void TAnswerMeter::Add(const std::vector<Variant>& cells) {
 }
 
 void TAnswerMeter::Add(const TStorageCell* cells, size_t count) {
+  int64_t bytes = static_cast<int64_t>(count * sizeof(Variant));
   for (size_t i = 0; i < count; ++i) {
     const TStorageCell& cell = cells[i];
-    used_ += sizeof(Variant);
     if (cell.Type == TStorageCell::Text)
-      used_ += TextOverhead + static_cast<int64_t>(Utf16Length(cell.Bytes, cell.Size)) * 2;
+      bytes += TextOverhead + static_cast<int64_t>(Utf16Length(cell.Bytes, cell.Size)) * 2;
     else if (cell.Type == TStorageCell::Blob)
-      used_ += TextOverhead + static_cast<int64_t>(cell.Size);
+      bytes += TextOverhead + static_cast<int64_t>(cell.Size);
   }
+  used_ += bytes;
   Add(std::vector<Variant>{});  // the row's own share, and the limit
 }

@@ -104,6 +104,22 @@ TEST(PacketCellsTest, TextCellsDecodeAndCountAsTheServerDecodesUtf8) {
   }
 }
 
+// Text is looked at a word at a time: a character outside ASCII is found in
+// every place of texts shorter and longer than a word.
+TEST(PacketCellsTest, ACharacterOutsideAsciiIsFoundWhereverItStands) {
+  for (size_t size = 2; size <= 20; ++size)
+    for (size_t at = 0; at + 2 <= size; ++at) {
+      std::string utf8(size, 'a');
+      utf8.replace(at, 2, "\xC3\xA9");
+      std::u16string wide(size - 1, u'a');
+      wide[at] = u'\u00E9';
+      SCOPED_TRACE(testing::Message() << "size " << size << " at " << at);
+      EXPECT_EQ(Utf16Length(utf8.data(), utf8.size()), size - 1);
+      EXPECT_EQ(WideFromUtf8(utf8.data(), utf8.size()), wide);
+      EXPECT_EQ(CellVariant(Bytes(TStorageCell::Text, utf8)).AsWideString(), wide);
+    }
+}
+
 // Rows of every declared kind and of expressions that settle as text, as
 // floats and as integers; the last row is all Null.
 struct TCellTable {

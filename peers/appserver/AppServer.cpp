@@ -39,14 +39,15 @@ void TAppServer::Member(const AnsiString& name, size_t minArgs, size_t maxArgs, 
   });
 }
 
-bool TAppServer::EncodeResult(const AnsiString& name, TInvokeKind kind, Args& a, TWireWriter& out) {
+bool TAppServer::EncodeResult(const AnsiString& name, TInvokeKind kind, Args& a, TWireWriter& out,
+                              const TRowsSender& sendAhead) {
   if (!SameText(name, GetRecordsMember) || (kind != TInvokeKind::Method && kind != TInvokeKind::MethodOrGet))
     return false;
   CheckArgCount(a, 2, 7);
   try {
     int recordsOut = 0;
     Variant params = a.size() > 5 ? a[5].Deref() : Variant();
-    providers_.EncodeRecords(TextArg(a, 0), IntegerArg(a, 1, -1), TextArg(a, 4), params, out, recordsOut);
+    providers_.EncodeRecords(TextArg(a, 0), IntegerArg(a, 1, -1), TextArg(a, 4), params, out, recordsOut, sendAhead);
     if (a.size() > 2 && a[2].IsByRef()) a[2].Deref() = Variant(static_cast<int32_t>(recordsOut));
   } catch (const EStorageError& error) {
     throw EOleError(error.Message);

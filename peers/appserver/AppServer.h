@@ -37,6 +37,7 @@
 // "Invalid number of parameters"; a storage failure raises EOleError with
 // the storage's message.
 #include "peers/appserver/ConditionSchemes.h"
+#include "peers/appserver/PacketStream.h"
 #include "platform/automation/AutoObject.h"
 #include "platform/data/AppServerClass.h"
 #include "platform/data/UserProof.h"
@@ -52,8 +53,10 @@ class TAppServer : public TAutoObject {
   // For a member whose result the server writes while it reads it (a data
   // request's packet): writes the result to out and answers true; the
   // by-reference arguments are set as Invoke sets them. Raises as Invoke
-  // does. False for any other member, with nothing written.
-  bool EncodeResult(const AnsiString& name, TInvokeKind kind, Args& args, TWireWriter& out);
+  // does. False for any other member, with nothing written. With sendAhead
+  // a packet's rows go ahead through it.
+  bool EncodeResult(const AnsiString& name, TInvokeKind kind, Args& args, TWireWriter& out,
+                    const TRowsSender& sendAhead = {});
 
  protected:
   // Registers a member whose storage failures reach the caller as EOleError.

@@ -35,6 +35,7 @@ AnsiString Utf8Message(const AnsiString& message) { return Utf8FromWide(AnsiToWi
 struct TCall {
   uint32_t Id = 0;
   TInvokeKind Kind = TInvokeKind::Method;
+  bool RowsAhead = false;  // the client takes a packet's rows in Rows frames
   AnsiString Name;
   std::vector<Variant> Values;
   std::vector<bool> ByRef;
@@ -46,6 +47,8 @@ TCall DecodeCall(const AnsiString& payload, size_t memoryLimit) {
   TCall call;
   call.Id = reader.U32();
   uint8_t kind = reader.U8();
+  call.RowsAhead = (kind & RowsAheadFlag) != 0;
+  kind = static_cast<uint8_t>(kind & ~RowsAheadFlag);
   if (kind != 1 && kind != 2 && kind != 3 && kind != 4) throw EWireError("Unknown invoke kind");
   call.Kind = static_cast<TInvokeKind>(kind);
   call.Name = reader.Text();
@@ -67,7 +70,7 @@ AnsiString Failure(uint32_t id, const AnsiString& message) {
 }
 
 // A data request's packet goes from the storage into the reply row by row.
-AnsiString Invoke(TAppServer& server, TCall& call) {
+AnsiString Invoke(TAppServer& server, TCall& call, const TRowsSender& sendAhead) {
   // By-reference arguments point at values the reply sends back.
   std::vector<Variant> args(call.Values.size());
   for (size_t i = 0; i < args.size(); ++i) args[i] = call.ByRef[i] ? Variant::ByRef(call.Values[i]) : call.Values[i];
@@ -75,7 +78,7 @@ AnsiString Invoke(TAppServer& server, TCall& call) {
     TWireWriter writer;
     writer.U32(call.Id);
     writer.U8(0);
-    if (!server.EncodeResult(call.Name, call.Kind, args, writer))
+    if (!server.EncodeResult(call.Name, call.Kind, args, writer, call.RowsAhead ? sendAhead : TRowsSender()))
       writer.Value(server.Invoke(call.Name, call.Kind, args));
     uint16_t refs = 0;
     for (bool byRef : call.ByRef) refs += byRef ? 1 : 0;
@@ -364,7 +367,10 @@ void TAppServerListener::ServeCalls(TConnection& connection, const AnsiString& p
     TCall call = DecodeCall(payload, memoryLimit);
     payload = AnsiString();
     connection.Busy = true;
-    AnsiString reply = Invoke(*appServer, call);
+    TSocket& socket = *connection.Socket;
+    AnsiString reply = Invoke(*appServer, call, [&socket](const AnsiString& rows) {
+      if (!socket.WriteFrame(TFrameKind::Rows, rows, ReplyMs)) throw EWireError("The client no longer takes the rows");
+    });
     connection.Busy = false;
     if (static_cast<int64_t>(reply.size()) > std::min<int64_t>(settings_.Statements.MaxAnswerBytes, UINT32_MAX))
       reply = Failure(call.Id, "The answer of " + IntToStr(static_cast<int64_t>(reply.size() >> 20)) +

@@ -60,8 +60,9 @@ Variant TDataProviders::GetRecords(const AnsiString& provider, int count, const 
 }
 
 void TDataProviders::EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText,
-                                   const Variant& params, TWireWriter& out, int& recordsOut) {
-  TPacketEncoder encoder(out);
+                                   const Variant& params, TWireWriter& out, int& recordsOut,
+                                   const TRowsSender& sendAhead) {
+  TPacketEncoder encoder(out, sendAhead);
   TRowPipeline pipeline(encoder);
   ReadRecords(provider, count, commandText, params, pipeline);
   pipeline.Finish();

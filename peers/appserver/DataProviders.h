@@ -13,6 +13,7 @@
 // so client datasets ask for every row at once.
 #include <map>
 
+#include "peers/appserver/PacketStream.h"
 #include "peers/appserver/ServerSession.h"
 #include "platform/data/Wire.h"
 
@@ -26,9 +27,10 @@ class TDataProviders {
   void DataRequest(const AnsiString& provider, const Variant& data);
   Variant GetRecords(const AnsiString& provider, int count, const AnsiString& commandText, const Variant& params,
                      int& recordsOut);
-  // GetRecords's packet written to out as the rows are read (PacketStream.h).
+  // GetRecords's packet written to out as the rows are read (PacketStream.h);
+  // with sendAhead its rows go ahead through it.
   void EncodeRecords(const AnsiString& provider, int count, const AnsiString& commandText, const Variant& params,
-                     TWireWriter& out, int& recordsOut);
+                     TWireWriter& out, int& recordsOut, const TRowsSender& sendAhead = {});
   void PrepareSchemes(const AnsiString& userId, const AnsiString& programCode);
 
  private:

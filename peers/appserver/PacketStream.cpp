@@ -18,6 +18,10 @@ void ArrayHeader(TWireWriter& out, size_t count) {
 
 constexpr size_t ArrayHeaderSize = 2 + 1 + 4 + 4;
 
+// Rows go ahead in frames of about this size: the client starts on them soon,
+// and each frame's header is little beside its rows.
+constexpr size_t AheadBytes = size_t{256} << 10;
+
 template <class T>
 char* Put(char* at, T value) {
   std::memcpy(at, &value, sizeof value);
@@ -101,6 +105,7 @@ void TPacketEncoder::Start(const std::vector<TResultColumn>& columns, const std:
       expressionColumns_.push_back(static_cast<int>(i));
       expressions_.Columns.push_back(columns_[i]);
     }
+  if (send_) return;
   ArrayHeader(out_, 3);
   out_.Value(Variant(DataPacketVersion));
   definitionsAt_ = out_.Data().size();
@@ -110,39 +115,67 @@ void TPacketEncoder::Start(const std::vector<TResultColumn>& columns, const std:
 }
 
 void TPacketEncoder::Row(std::vector<Variant>&& cells) {
-  ArrayHeader(out_, cells.size());
+  TWireWriter& out = RowsOut();
+  ArrayHeader(out, cells.size());
   std::vector<Variant> aside;
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (declared_[i]) {
-      out_.Value(cells[i]);
-      continue;
-    }
-    gaps_.push_back(out_.Data().size());
+    if (declared_[i] || send_) out.Value(cells[i]);
+    if (declared_[i]) continue;
+    if (!send_) gaps_.push_back(out.Data().size());
     aside.push_back(std::move(cells[i]));
   }
   if (!expressionColumns_.empty()) expressions_.Rows.push_back(Variant::ArrayOf(std::move(aside)));
   ++rowCount_;
+  SendAhead();
 }
 
 void TPacketEncoder::RowCells(const TStorageCell* cells, size_t count) {
+  TWireWriter& out = RowsOut();
   size_t room = ArrayHeaderSize;
   for (size_t i = 0; i < count; ++i)
-    if (declared_[i]) room += RoomOf(cells[i]);
-  size_t start = out_.Data().size();
-  char* begin = out_.Extend(room);
+    if (declared_[i] || send_) room += RoomOf(cells[i]);
+  size_t start = out.Data().size();
+  char* begin = out.Extend(room);
   char* at = PutArrayHeader(begin, varArray | varVariant, count);
   std::vector<Variant> aside;
   for (size_t i = 0; i < count; ++i) {
-    if (declared_[i]) {
-      at = PutCell(at, cells[i]);
-      continue;
+    if (!declared_[i]) {
+      aside.push_back(CellVariant(cells[i]));
+      if (!send_) {
+        gaps_.push_back(start + static_cast<size_t>(at - begin));
+        continue;
+      }
     }
-    gaps_.push_back(start + static_cast<size_t>(at - begin));
-    aside.push_back(CellVariant(cells[i]));
+    at = PutCell(at, cells[i]);
   }
-  out_.Truncate(start + static_cast<size_t>(at - begin));
+  out.Truncate(start + static_cast<size_t>(at - begin));
   if (!expressionColumns_.empty()) expressions_.Rows.push_back(Variant::ArrayOf(std::move(aside)));
   ++rowCount_;
+  SendAhead();
+}
+
+void TPacketEncoder::SendAhead() {
+  if (!send_ || ahead_.Data().size() < AheadBytes) return;
+  send_(ahead_.Data());
+  ahead_.Clear();
+}
+
+void TPacketEncoder::FinishAhead() {
+  if (!ahead_.Data().empty()) send_(ahead_.Data());
+  ahead_.Clear();
+  ArrayHeader(out_, 3);
+  out_.Value(Variant(DataPacketVersion));
+  out_.Value(PacketDefinitions(PacketFieldsOf(columns_)));
+  out_.U16(RowsSentAhead);
+  out_.U32(static_cast<uint32_t>(rowCount_));
+  out_.U16(static_cast<uint16_t>(expressionColumns_.size()));
+  for (size_t e = 0; e < expressionColumns_.size(); ++e) {
+    out_.U32(static_cast<uint32_t>(expressionColumns_[e]));
+    std::vector<Variant> values;
+    values.reserve(expressions_.Rows.size());
+    for (const Variant& row : expressions_.Rows) values.push_back(row[static_cast<int>(e)]);
+    out_.Value(Variant::ArrayOf(std::move(values)));
+  }
 }
 
 // Settled kinds and sizes are integers, so the definitions keep their length.
@@ -150,6 +183,10 @@ void TPacketEncoder::Finish() {
   for (size_t e = 0; e < expressionColumns_.size(); ++e) {
     SettleExpressionColumn(expressions_, static_cast<int>(e));
     columns_[expressionColumns_[e]] = expressions_.Columns[e];
+  }
+  if (send_) {
+    FinishAhead();
+    return;
   }
   TWireWriter definitions;
   definitions.Value(PacketDefinitions(PacketFieldsOf(columns_)));

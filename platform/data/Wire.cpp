@@ -212,9 +212,32 @@ Variant TWireReader::Value() {
   return Value(0);
 }
 
+Variant TWireReader::RowsAhead(int depth) {
+  if (!rowsAhead_) throw EWireError("Unknown value type");
+  std::vector<Variant>& rows = *rowsAhead_;
+  if (U32() != rows.size()) throw EWireError("The rows sent ahead do not match their packet");
+  for (uint16_t columns = U16(); columns > 0; --columns) {
+    uint32_t column = U32();
+    Variant values = Value(depth + 1);
+    if (!values.IsArray() || values.DimCount() != 1 || values.LowBound() != 0 ||
+        static_cast<size_t>(values.HighBound() + 1) != rows.size())
+      throw EWireError("The rows sent ahead do not match their packet");
+    for (size_t r = 0; r < rows.size(); ++r) {
+      Variant& row = rows[r];
+      if (!row.IsArray() || row.DimCount() != 1 || row.LowBound() != 0 ||
+          column > static_cast<uint32_t>(row.HighBound()))
+        throw EWireError("The rows sent ahead do not match their packet");
+      row[static_cast<int>(column)] = std::move(values[static_cast<int>(r)]);
+    }
+  }
+  rowsAhead_ = nullptr;
+  return Variant::ArrayOf(std::move(rows));
+}
+
 Variant TWireReader::Value(int depth) {
   if (depth > MaxDepth) throw EWireError("Values are nested too deeply");
   uint16_t type = U16();
+  if (type == RowsSentAhead) return RowsAhead(depth);
   if (type & varArray) {
     uint16_t element = type & varTypeMask;
     size_t size;
@@ -371,7 +394,7 @@ TFrameKind ReadFrameHeader(const char* header, uint32_t& payloadSize) {
   if (std::memcmp(header, Magic, 4) != 0) throw EWireError("Not an application-server message");
   if (static_cast<uint8_t>(header[4]) != WireVersion) throw EWireError("Unknown wire version");
   auto kind = static_cast<uint8_t>(header[5]);
-  if (kind < static_cast<uint8_t>(TFrameKind::Challenge) || kind > static_cast<uint8_t>(TFrameKind::ProtocolError))
+  if (kind < static_cast<uint8_t>(TFrameKind::Challenge) || kind > static_cast<uint8_t>(TFrameKind::Rows))
     throw EWireError("Unknown message kind");
   std::memcpy(&payloadSize, header + 8, 4);
   return static_cast<TFrameKind>(kind);

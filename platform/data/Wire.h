@@ -19,12 +19,23 @@
 //   client -> Call       UserChallenge(user id, client nonce) and then
 //                        UserProof(proof): the user's proof of the password
 //                        (UserProof.h); a refused proof ends the connection
-//   client -> Call       u32 call id, u8 invoke kind (TInvokeKind), text member
-//                        name, u16 argument count, per argument u8 flags (1: by
-//                        reference) and the value
+//   client -> Call       u32 call id, u8 invoke kind (TInvokeKind, with
+//                        RowsAheadFlag when the client takes Rows frames), text
+//                        member name, u16 argument count, per argument u8 flags
+//                        (1: by reference) and the value
+//   server -> Rows       (none or more, only to a call with RowsAheadFlag) the
+//                        rows of a data packet (peers/appserver/DataPacket.h)
+//                        while its statement still runs: row values, one after
+//                        the other, to the end of the payload
 //   server -> Reply      u32 call id, u8 status; status 0: the result value, u16
 //                        count, per by-reference argument u16 index and its new
-//                        value; status 1: text message of the exception
+//                        value; status 1: text message of the exception (rows
+//                        sent ahead are then dropped)
+// A packet whose rows went ahead holds, in the place of its rows array, the
+// u16 tag RowsSentAhead, u32 the number of rows sent, u16 the number of
+// columns sent again, and per such column u32 its index and an array of its
+// final value in every row (an expression column settles its kind only once
+// every row is read).
 // The secret itself never crosses the wire; each side proves it holds it.
 // One connection is one server object; calls on it run one at a time.
 //
@@ -65,6 +76,8 @@ inline constexpr uint8_t WireVersion = 1;
 inline constexpr size_t FrameHeaderSize = 12;
 inline constexpr size_t NonceSize = 32;
 inline constexpr size_t ProofSize = 32;
+inline constexpr uint8_t RowsAheadFlag = 0x80;
+inline constexpr uint16_t RowsSentAhead = 0x0FFF;
 
 enum class TFrameKind : uint8_t {
   Challenge = 1,
@@ -74,6 +87,7 @@ enum class TFrameKind : uint8_t {
   Call = 5,
   Reply = 6,
   ProtocolError = 7,
+  Rows = 8,
 };
 
 class TWireWriter {
@@ -89,6 +103,8 @@ class TWireWriter {
 
   const AnsiString& Data() const { return data_; }
   AnsiString Take() { return std::move(data_); }
+  // Empties what is written and keeps its room for what follows.
+  void Clear() { data_.clear(); }
   // Appends size bytes for the caller to write through the pointer, which
   // stays valid until the next write; Truncate gives back what was not used.
   char* Extend(size_t size);
@@ -132,6 +148,9 @@ class TWireReader {
   // Bounds the memory of the values read from here on; a value past it
   // raises EWireError.
   void LimitMemory(size_t bytes) { memoryLeft_ = memoryLimit_ = bytes; }
+  // Rows read ahead of the value that holds them (RowsSentAhead); they are
+  // taken from rows when that value is read.
+  void TakeRowsAhead(std::vector<Variant>* rows) { rowsAhead_ = rows; }
 
  protected:
   // A payload of size bytes of which none has arrived yet.
@@ -156,10 +175,12 @@ class TWireReader {
   size_t Remaining() const { return left_ + pending_; }
   void Charge(uint64_t bytes);
   Variant Value(int depth);
+  Variant RowsAhead(int depth);
   Variant ByteArray(int32_t count, int depth);
 
   uint64_t memoryLeft_ = UINT64_MAX;
   uint64_t memoryLimit_ = UINT64_MAX;
+  std::vector<Variant>* rowsAhead_ = nullptr;
 };
 
 AnsiString FrameHeader(TFrameKind kind, size_t payloadSize);

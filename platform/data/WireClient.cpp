@@ -86,7 +86,7 @@ Variant TWireClient::Invoke(const AnsiString& name, TInvokeKind kind, std::vecto
   uint32_t id = nextCall_++;
   TWireWriter call;
   call.U32(id);
-  call.U8(static_cast<uint8_t>(kind));
+  call.U8(static_cast<uint8_t>(kind) | RowsAheadFlag);
   call.Text(name);
   call.U16(static_cast<uint16_t>(args.size()));
   try {
@@ -100,10 +100,19 @@ Variant TWireClient::Invoke(const AnsiString& name, TInvokeKind kind, std::vecto
   if (!socket_.WriteFrame(TFrameKind::Call, call.Data(), options_.ReplyMs))
     Lost("The connection to the application server was lost");
   // The server proved it holds the secret: its answer is decoded as it arrives.
+  // Rows a data request's answer sends ahead are decoded while the server
+  // still reads the next ones; with the reply they are bounded by MaxReplyBytes.
   TSocketReader reply(socket_);
+  std::vector<Variant> ahead;
+  size_t allowance = options_.MaxReplyBytes;
   try {
-    if (!reply.Start(options_.MaxReplyBytes, options_.ReplyMs, options_.ReplyMs))
-      Lost("The connection to the application server was lost");
+    for (;;) {
+      if (!reply.Start(allowance, options_.ReplyMs, options_.ReplyMs))
+        Lost("The connection to the application server was lost");
+      allowance -= reply.PayloadSize();
+      if (reply.Kind() != TFrameKind::Rows) break;
+      while (!reply.AtEnd()) ahead.push_back(reply.Value());
+    }
     if (reply.Kind() == TFrameKind::ProtocolError)
       Lost("The application server closed the connection: " + ReasonOf(reply.Rest()));
     if (reply.Kind() != TFrameKind::Reply) Lost("The application server answered out of turn");
@@ -113,6 +122,7 @@ Variant TWireClient::Invoke(const AnsiString& name, TInvokeKind kind, std::vecto
       reply.Rest();
       throw EOleError(message);
     }
+    reply.TakeRowsAhead(&ahead);
     Variant result = reply.Value();
     for (uint16_t count = reply.U16(); count > 0; --count) {
       uint16_t index = reply.U16();

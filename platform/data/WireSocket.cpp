@@ -235,7 +235,7 @@ bool TSocketReader::Start(size_t maxPayload, int waitMs, int bodyMs) {
   if (!socket_.ReadHeader(kind_, size, maxPayload, waitMs, bodyMs, deadline_)) return false;
   data_ = nullptr;
   left_ = 0;
-  pending_ = size;
+  pending_ = payloadSize_ = size;
   return true;
 }
 

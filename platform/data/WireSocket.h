@@ -72,6 +72,7 @@ class TSocketReader : public TWireReader {
   // False when the connection ended or the time ran out before the header.
   bool Start(size_t maxPayload, int waitMs, int bodyMs);
   TFrameKind Kind() const { return kind_; }
+  size_t PayloadSize() const { return payloadSize_; }
   bool Lost() const { return lost_; }
   // The rest of the payload as bytes.
   AnsiString Rest();
@@ -82,6 +83,7 @@ class TSocketReader : public TWireReader {
  private:
   TSocket& socket_;
   TFrameKind kind_ = TFrameKind::Reply;
+  size_t payloadSize_ = 0;
   int64_t deadline_ = 0;
   AnsiString window_;
   bool lost_ = false;

@@ -37,16 +37,24 @@ constexpr const char* Secret = "benchmark-secret-0123456789abcdef";
 
 double Seconds(TClock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-// The median of repeat runs, in seconds.
-double Median(int repeat, const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < repeat; ++i) {
-    auto start = TClock::now();
-    run();
-    times.push_back(Seconds(TClock::now() - start));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median seconds of each way, over repeat rounds that run every way once
+// in turn, so that a busy spell of the machine falls on all of them alike.
+std::vector<double> Medians(int repeat, const std::vector<std::function<void()>>& ways) {
+  std::vector<std::vector<double>> times(ways.size());
+  for (int round = 0; round < repeat; ++round)
+    for (size_t way = 0; way < ways.size(); ++way) {
+      auto start = TClock::now();
+      ways[way]();
+      times[way].push_back(Seconds(TClock::now() - start));
+    }
+  std::vector<double> medians;
+  for (std::vector<double>& wayTimes : times) medians.push_back(Median(std::move(wayTimes)));
+  return medians;
 }
 
 int Rows(const Variant& server, const AnsiString& sql) {
@@ -137,9 +145,10 @@ int MeasureStorage(TServerSettings settings, const TBenchOptions& options) {
       argv = {"psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", settings.PgConnection};
     }
     int rows = 0;
-    double external = Median(options.Repeat, [&] { RunProgram(argv, script); });
-    double inProcess = Median(options.Repeat, [&] { rows = Rows(local, sql); });
-    double loopback = Median(options.Repeat, [&] { Rows(remote, sql); });
+    std::vector<double> medians =
+        Medians(options.Repeat,
+                {[&] { RunProgram(argv, script); }, [&] { rows = Rows(local, sql); }, [&] { Rows(remote, sql); }});
+    double external = medians[0], inProcess = medians[1], loopback = medians[2];
     std::printf("%-26s %8d %12.3f %12.3f %12.3f %10.2f %10.2f\n",
                 withLines ? "one row per material line" : "one row per work order", rows, external, inProcess, loopback,
                 inProcess / external, loopback / external);

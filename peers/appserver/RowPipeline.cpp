@@ -1,5 +1,8 @@
 #include "peers/appserver/RowPipeline.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // A batch is large enough that handing it over costs little beside its
@@ -10,6 +13,18 @@ constexpr size_t BatchBytes = size_t{1} << 20;
 constexpr size_t BatchesOnTheWay = 4;
 
 bool HasBytes(const TStorageCell& cell) { return cell.Type == TStorageCell::Text || cell.Type == TStorageCell::Blob; }
+
+template <class T>
+char* Put(char* to, const T& value) {
+  std::memcpy(to, &value, sizeof value);
+  return to + sizeof value;
+}
+
+template <class T>
+const char* Get(const char* from, T& value) {
+  std::memcpy(&value, from, sizeof value);
+  return from + sizeof value;
+}
 
 }  // namespace
 
@@ -44,16 +59,33 @@ void TRowPipeline::RowCells(const TStorageCell* cells, size_t count) {
     }
   }
   TBatch& batch = *filling_;
-  size_t first = batch.Cells.size();
-  batch.Cells.insert(batch.Cells.end(), cells, cells + count);
-  for (size_t i = first; i < batch.Cells.size(); ++i) {
-    TStorageCell& cell = batch.Cells[i];
-    if (!HasBytes(cell)) continue;
-    batch.Bytes.append(cell.Bytes, cell.Size);
-    cell.Bytes = nullptr;
+  size_t most = sizeof(uint32_t) + count * (1 + sizeof(int64_t));
+  for (size_t i = 0; i < count; ++i)
+    if (HasBytes(cells[i])) most += cells[i].Size;
+  size_t start = batch.Packed.size();
+  batch.Packed.resize(start + most);
+  char* to = Put(batch.Packed.data() + start, static_cast<uint32_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const TStorageCell& cell = cells[i];
+    *to++ = static_cast<char>(cell.Type);
+    switch (cell.Type) {
+      case TStorageCell::Null:
+        break;
+      case TStorageCell::Float:
+        to = Put(to, cell.Real);
+        break;
+      case TStorageCell::Text:
+      case TStorageCell::Blob:
+        to = Put(to, static_cast<uint32_t>(cell.Size));
+        std::memcpy(to, cell.Bytes, cell.Size);
+        to += cell.Size;
+        break;
+      default:
+        to = Put(to, cell.Number);
+    }
   }
-  batch.RowEnds.push_back(batch.Cells.size());
-  if (batch.RowEnds.size() >= BatchRows || batch.Bytes.size() >= BatchBytes) Hand(std::move(filling_));
+  batch.Packed.resize(static_cast<size_t>(to - batch.Packed.data()));
+  if (++batch.Rows >= BatchRows || batch.Packed.size() >= BatchBytes) Hand(std::move(filling_));
 }
 
 void TRowPipeline::Finish() {
@@ -95,17 +127,34 @@ void TRowPipeline::Drain() {
 }
 
 void TRowPipeline::Replay(TBatch& batch) {
-  const char* bytes = batch.Bytes.data();
-  size_t begin = 0;
-  for (size_t end : batch.RowEnds) {
-    for (size_t i = begin; i < end; ++i) {
-      TStorageCell& cell = batch.Cells[i];
-      if (!HasBytes(cell)) continue;
-      cell.Bytes = bytes;
-      bytes += cell.Size;
+  const char* from = batch.Packed.data();
+  std::vector<TStorageCell>& row = replayed_;
+  for (size_t r = 0; r < batch.Rows; ++r) {
+    uint32_t count;
+    from = Get(from, count);
+    row.resize(count);
+    for (TStorageCell& cell : row) {
+      cell.Type = static_cast<TStorageCell::TType>(*from++);
+      switch (cell.Type) {
+        case TStorageCell::Null:
+          break;
+        case TStorageCell::Float:
+          from = Get(from, cell.Real);
+          break;
+        case TStorageCell::Text:
+        case TStorageCell::Blob: {
+          uint32_t size;
+          from = Get(from, size);
+          cell.Bytes = from;
+          cell.Size = size;
+          from += size;
+          break;
+        }
+        default:
+          from = Get(from, cell.Number);
+      }
     }
-    target_.RowCells(batch.Cells.data() + begin, end - begin);
-    begin = end;
+    target_.RowCells(row.data(), row.size());
   }
 }
 
@@ -125,9 +174,8 @@ void TRowPipeline::Work() {
     } catch (...) {
       fault = std::current_exception();
     }
-    batch->Cells.clear();
-    batch->RowEnds.clear();
-    batch->Bytes.clear();
+    batch->Packed.clear();
+    batch->Rows = 0;
     hold.lock();
     busy_ = false;
     spare_.push_back(std::move(batch));

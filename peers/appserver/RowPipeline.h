@@ -1,8 +1,9 @@
 #pragma once
 // Hands a query's rows to a sink on a thread of its own, so that the storage
-// reads the next rows while the sink encodes or keeps the last ones. Cells
-// go over in batches that own a copy of their bytes; an answer smaller than
-// one batch reaches the sink on the caller's thread and starts no thread.
+// reads the next rows while the sink encodes or keeps the last ones. Rows
+// go over in batches that hold their cells packed, with a copy of their
+// bytes; an answer smaller than one batch reaches the sink on the caller's
+// thread and starts no thread.
 // The sink sees the rows in order, from one thread at a time.
 #include <condition_variable>
 #include <deque>
@@ -30,10 +31,11 @@ class TRowPipeline : public TRowSink {
   void Finish();
 
  private:
+  // Each row: its cell count (u32), then per cell its type (u8) and, by
+  // type, nothing (Null), 8 bytes of its number, or a u32 size and the bytes.
   struct TBatch {
-    std::vector<TStorageCell> Cells;  // Bytes of text and blob cells are set when replayed
-    std::vector<size_t> RowEnds;      // where each row's cells end
-    AnsiString Bytes;                 // the text and blob cells' bytes, in cell order
+    AnsiString Packed;
+    size_t Rows = 0;
   };
 
   void Hand(std::unique_ptr<TBatch> batch);
@@ -45,6 +47,7 @@ class TRowPipeline : public TRowSink {
 
   TRowSink& target_;
   std::unique_ptr<TBatch> filling_;
+  std::vector<TStorageCell> replayed_;  // the row the sink is given, read over for each
   std::thread worker_;
   std::mutex lock_;
   std::condition_variable changed_;

@@ -128,10 +128,15 @@ size_t DecodeUtf8Into(const char* utf8, size_t size, char* units) {
 }
 
 size_t MixedUtf16Length(const char* utf8, size_t size) {
-  size_t ascii = AsciiPrefix(utf8, size), units = ascii;
-  const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
-  EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size,
-                [&](char32_t c) { units += c < 0x10000 ? 1 : 2; });
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  const unsigned char* end = p + size;
+  size_t units = 0;
+  while (p < end) {
+    char32_t c;
+    int length = SequenceAt(p, static_cast<size_t>(end - p), c);
+    units += length == 4 ? 2 : 1;
+    p += length ? length : 1;
+  }
   return units;
 }
 

@@ -40,37 +40,53 @@ size_t AsciiPrefix(const char* text, size_t size) {
   return n;
 }
 
+// The length of the valid sequence at p, of at most left bytes, with its code
+// point in c; 0 for a byte that starts none (a lead that no sequence has, a
+// sequence cut short, an overlong form, a surrogate, past U+10FFFF).
+inline int SequenceAt(const unsigned char* p, size_t left, char32_t& c) {
+  unsigned char lead = p[0];
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  auto follows = [&](size_t count) {
+    if (left <= count) return false;
+    for (size_t i = 1; i <= count; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    return true;
+  };
+  if (lead >= 0xC2 && lead < 0xE0) {
+    if (!follows(1)) return 0;
+    c = (char32_t{lead & 0x1Fu} << 6) | (p[1] & 0x3F);
+    return 2;
+  }
+  if (lead >= 0xE0 && lead < 0xF0) {
+    if (!follows(2)) return 0;
+    c = (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3F);
+    return c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!follows(3)) return 0;
+    c = (char32_t{lead & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) | (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3F);
+    return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
+  }
+  return 0;
+}
+
 // Hands each code point of the text to emit; a byte that starts no valid
 // sequence becomes U+FFFD and the walk goes on at the next byte.
 template <class Emit>
 void EachCodePoint(const unsigned char* p, const unsigned char* end, Emit&& emit) {
   while (p < end) {
-    unsigned char lead = *p;
-    if (lead < 0x80) {
-      emit(lead);
-      ++p;
-      continue;
-    }
-    int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-    if (extra < 0 || end - p <= extra) {
+    char32_t c;
+    int length = SequenceAt(p, static_cast<size_t>(end - p), c);
+    if (length == 0) {
       emit(Replacement);
       ++p;
-      continue;
+    } else {
+      emit(c);
+      p += length;
     }
-    char32_t c = lead & (0x3F >> extra);
-    bool valid = true;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (!valid || c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      emit(Replacement);
-      ++p;
-      continue;
-    }
-    p += extra + 1;
-    emit(c);
   }
 }
 
@@ -112,10 +128,15 @@ size_t DecodeUtf8Into(const char* utf8, size_t size, char* units) {
 }
 
 size_t MixedUtf16Length(const char* utf8, size_t size) {
-  size_t ascii = AsciiPrefix(utf8, size), units = ascii;
-  const auto* rest = reinterpret_cast<const unsigned char*>(utf8) + ascii;
-  EachCodePoint(rest, reinterpret_cast<const unsigned char*>(utf8) + size,
-                [&](char32_t c) { units += c < 0x10000 ? 1 : 2; });
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  const unsigned char* end = p + size;
+  size_t units = 0;
+  while (p < end) {
+    char32_t c;
+    int length = SequenceAt(p, static_cast<size_t>(end - p), c);
+    units += length == 4 ? 2 : 1;
+    p += length ? length : 1;
+  }
   return units;
 }
 

@@ -86,13 +86,14 @@ const struct {
     {"MO-0001", u"MO-0001"},
     {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
     {"a\xF0\x9F\x98\x80", u"a\U0001F600"},
-    {"\x80", u"\uFFFD"},                                          // lone continuation byte
-    {"\xE4\xB8", u"\uFFFD\uFFFD"},                                // sequence cut by the end
-    {"\xE4\xB8Z", u"\uFFFD\uFFFDZ"},                              // cut by another character
-    {"\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong
-    {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},                      // surrogate code point
-    {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},            // past U+10FFFF
-    {"12345678\xE4\xB8\xAD", u"12345678\u4E2D"},                  // ASCII run longer than a word
+    {"\x80", u"\uFFFD"},                                                    // lone continuation byte
+    {"\xE4\xB8", u"\uFFFD\uFFFD"},                                          // sequence cut by the end
+    {"\xE4\xB8Z", u"\uFFFD\uFFFDZ"},                                        // cut by another character
+    {"\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},            // overlong
+    {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},                                // surrogate code point
+    {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},                      // past U+10FFFF
+    {"\xF5\x80\x80\xFF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // bytes that start no sequence
+    {"12345678\xE4\xB8\xAD", u"12345678\u4E2D"},                            // ASCII run longer than a word
 };
 
 TEST(PacketCellsTest, TextCellsDecodeAndCountAsTheServerDecodesUtf8) {

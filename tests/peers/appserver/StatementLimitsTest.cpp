@@ -99,9 +99,62 @@ TEST_P(StatementLimitsTest, AnAnswerIsMeteredAsItsRowsArrive) {
   EXPECT_EQ(storage->Query("SELECT 7", {}).Rows[0][0].AsInteger(), 7);
 }
 
+// Keeps each row's values as the storage hands them, before any settling.
+class TRowsAsRead : public TRowSink {
+ public:
+  void Start(const std::vector<TResultColumn>&, const std::vector<bool>&) override {}
+  void Row(std::vector<Variant>&& cells) override { Rows.push_back(std::move(cells)); }
+  std::vector<std::vector<Variant>> Rows;
+};
+
+// SQLite meters the cells it reads, not Variants: its answer still stops at
+// the row where the Variants of what it read reach the limit, before that
+// row reaches the sink.
+class CellMeterTest : public StatementLimitsTest {};
+
+TEST_P(CellMeterTest, AnAnswerStopsAtTheRowItsValuesReachTheLimit) {
+  // Codes, Chinese with a character past the basic plane, and bytes that are no UTF-8.
+  const AnsiString sql =
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200) "
+      "SELECT x, CASE x % 4 WHEN 0 THEN NULL WHEN 1 THEN 'code-' || x "
+      "WHEN 2 THEN char(20013, 25991, 128512) ELSE CAST(x'80E4B8' AS TEXT) END AS t, "
+      "substr('" +
+      AnsiString(40, 'a') + "', 1, x % 40) AS pad FROM n";
+  TRowsAsRead all;
+  std::unique_ptr<TStorage> unlimited = Open({});
+  ASSERT_TRUE(unlimited);
+  unlimited->QueryInto(sql, {}, TStatementOrigin::ClientQuery, -1, all);
+  ASSERT_EQ(all.Rows.size(), 200u);
+  for (int64_t limit : {int64_t{1}, int64_t{500}, int64_t{4000}, int64_t{12345}, int64_t{30000}, int64_t{1} << 20}) {
+    SCOPED_TRACE(testing::Message() << "limit " << limit);
+    TAnswerMeter meter(limit);
+    size_t expected = 0;
+    try {
+      for (; expected < all.Rows.size(); ++expected) meter.Add(all.Rows[expected]);
+    } catch (const EStorageError&) {
+    }
+    TStatementLimits limits;
+    limits.MaxAnswerBytes = limit;
+    std::unique_ptr<TStorage> storage = Open(limits);
+    TRowsAsRead read;
+    bool stopped = false;
+    try {
+      storage->QueryInto(sql, {}, TStatementOrigin::ClientQuery, -1, read);
+    } catch (const EStorageError& error) {
+      stopped = true;
+      EXPECT_NE(error.Message.find("limit"), AnsiString::npos) << error.Message;
+    }
+    EXPECT_EQ(stopped, expected < all.Rows.size());
+    EXPECT_EQ(read.Rows.size(), expected);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Storages, StatementLimitsTest,
                          testing::Values(TStorageUnderTest::Sqlite, TStorageUnderTest::Postgres), [](const auto& info) {
                            return info.param == TStorageUnderTest::Sqlite ? "Sqlite" : "Postgres";
                          });
+
+INSTANTIATE_TEST_SUITE_P(Storages, CellMeterTest, testing::Values(TStorageUnderTest::Sqlite),
+                         [](const auto&) { return "Sqlite"; });
 
 }  // namespace

@@ -88,12 +88,15 @@ void TRowPipeline::RowCells(const TStorageCell* cells, size_t count) {
   if (++batch.Rows >= BatchRows || batch.Packed.size() >= BatchBytes) Hand(std::move(filling_));
 }
 
+bool TRowPipeline::ReplayWithoutWorker() {
+  if (worker_.joinable()) return false;
+  if (filling_) Replay(*filling_);
+  filling_.reset();
+  return true;
+}
+
 void TRowPipeline::Finish() {
-  if (!worker_.joinable()) {
-    if (filling_) Replay(*filling_);
-    filling_.reset();
-    return;
-  }
+  if (ReplayWithoutWorker()) return;
   if (filling_) Hand(std::move(filling_));
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -114,11 +117,7 @@ void TRowPipeline::Hand(std::unique_ptr<TBatch> batch) {
 }
 
 void TRowPipeline::Drain() {
-  if (!worker_.joinable()) {
-    if (filling_) Replay(*filling_);
-    filling_.reset();
-    return;
-  }
+  if (ReplayWithoutWorker()) return;
   if (filling_) Hand(std::move(filling_));
   std::unique_lock<std::mutex> hold(lock_);
   changed_.wait(hold, [this] { return (queue_.empty() && !busy_) || fault_; });

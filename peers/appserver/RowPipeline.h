@@ -44,6 +44,8 @@ class TRowPipeline : public TRowSink {
   // The first fault of the sink, raised on the caller's thread.
   void RaiseFault();
   void Drain();
+  // Before the worker starts, the rows still filling go to the sink on the caller's thread.
+  bool ReplayWithoutWorker();
 
   TRowSink& target_;
   std::unique_ptr<TBatch> filling_;

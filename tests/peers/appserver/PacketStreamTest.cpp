@@ -1,5 +1,6 @@
 // A packet written while its rows are read is, byte for byte, the packet of
-// the same rows written whole.
+// the same rows written whole; with its rows sent ahead, a client makes the
+// same packet of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,40 +18,89 @@
 
 namespace {
 
-class PacketStreamTest : public testing::TestWithParam<TStorageUnderTest> {};
+// The demo storage of the case's kind, and statements whose packets show every shape.
+class PacketStreamTest : public testing::TestWithParam<TStorageUnderTest> {
+ protected:
+  void SetUp() override {
+    AnsiString reason;
+    const TServerSettings* settings = DemoSettings(GetParam(), reason);
+    if (!settings && TPgTestServer::BinariesMissing()) GTEST_SKIP() << reason;
+    ASSERT_TRUE(settings) << reason;
+    storage_ = OpenServerStorage(*settings);
+    storage_->UseCompany(DemoCompanyDB);
+  }
+
+  // Each statement in the storage's own SQL, with a part of its text for the trace.
+  std::vector<std::pair<AnsiString, AnsiString>> Statements() const {
+    std::vector<AnsiString> statements{
+        WorkOrderStatement(true),
+        WorkOrderStatement(false) + " LIMIT 0",
+        "SELECT TA001, TA001, TA002 AS ta001 FROM $$MOCTA",
+    };
+    if (GetParam() == TStorageUnderTest::Sqlite) {
+      // Expressions settle as blobs, as text over numbers and blobs, as floats over integers.
+      statements.push_back("SELECT x'0102' AS B, 1 AS N UNION ALL SELECT NULL, 2.5");
+      statements.push_back("SELECT 7 AS T, x'41' AS U UNION ALL SELECT 'text', 3 UNION ALL SELECT NULL, NULL");
+    }
+    std::vector<std::pair<AnsiString, AnsiString>> translated;
+    for (const AnsiString& sql : statements)
+      translated.emplace_back(
+          sql.substr(0, 60), TranslateClientSql(sql, storage_->CompanySchema(DemoCompanyDB), storage_->Dialect()).Text);
+    return translated;
+  }
+
+  std::unique_ptr<TStorage> storage_;
+};
 
 TEST_P(PacketStreamTest, AStreamedPacketIsThePacketWrittenWhole) {
-  AnsiString reason;
-  const TServerSettings* settings = DemoSettings(GetParam(), reason);
-  if (!settings && TPgTestServer::BinariesMissing()) GTEST_SKIP() << reason;
-  ASSERT_TRUE(settings) << reason;
-  std::unique_ptr<TStorage> storage = OpenServerStorage(*settings);
-  storage->UseCompany(DemoCompanyDB);
-  const bool sqlite = GetParam() == TStorageUnderTest::Sqlite;
-  std::vector<AnsiString> statements{
-      WorkOrderStatement(true),
-      WorkOrderStatement(false) + " LIMIT 0",
-      "SELECT TA001, TA001, TA002 AS ta001 FROM $$MOCTA",
-  };
-  if (sqlite) {
-    // Expressions settle as blobs, as text over numbers and blobs, as floats over integers.
-    statements.push_back("SELECT x'0102' AS B, 1 AS N UNION ALL SELECT NULL, 2.5");
-    statements.push_back("SELECT 7 AS T, x'41' AS U UNION ALL SELECT 'text', 3 UNION ALL SELECT NULL, NULL");
-  }
-  for (const AnsiString& sql : statements) {
-    SCOPED_TRACE(sql.substr(0, 60));
-    AnsiString text = TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text;
+  for (const auto& [trace, text] : Statements()) {
+    SCOPED_TRACE(trace);
     // The packet follows what the reply holds already.
     TWireWriter whole;
     whole.U32(7);
-    whole.Value(PacketOf(storage->Query(text, {})));
+    whole.Value(PacketOf(storage_->Query(text, {})));
     TWireWriter streamed;
     streamed.U32(7);
     TPacketEncoder encoder(streamed);
-    storage->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
+    storage_->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
     encoder.Finish();
     EXPECT_EQ(streamed.Data().size(), whole.Data().size());
     EXPECT_TRUE(streamed.Data() == whole.Data());
+  }
+}
+
+AnsiString BytesOf(const Variant& value) {
+  TWireWriter out;
+  out.Value(value);
+  return out.Take();
+}
+
+// The packet a client makes of the rows sent ahead and the reply's value.
+Variant Received(const std::vector<AnsiString>& frames, const AnsiString& reply) {
+  std::vector<Variant> ahead;
+  for (const AnsiString& frame : frames) {
+    TWireReader reader(frame);
+    while (!reader.AtEnd()) ahead.push_back(reader.Value());
+  }
+  TWireReader reader(reply);
+  reader.TakeRowsAhead(&ahead);
+  Variant packet = reader.Value();
+  EXPECT_TRUE(reader.AtEnd());
+  return packet;
+}
+
+TEST_P(PacketStreamTest, RowsSentAheadMakeThePacketWrittenWhole) {
+  bool first = true;
+  for (const auto& [trace, text] : Statements()) {
+    SCOPED_TRACE(trace);
+    std::vector<AnsiString> frames;
+    TWireWriter reply;
+    TPacketEncoder encoder(reply, [&](const AnsiString& rows) { frames.push_back(rows); });
+    storage_->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
+    encoder.Finish();
+    EXPECT_EQ(BytesOf(Received(frames, reply.Data())), BytesOf(PacketOf(storage_->Query(text, {}))));
+    if (first) EXPECT_GT(frames.size(), 1u);  // the material lines fill frames
+    first = false;
   }
 }
 

@@ -1,74 +1,15 @@
-// A data request's rows sent ahead of its reply make the packet the reply
-// holds whole; a fault after some rows went ahead reaches the client as the
+// A packet that does not match the rows sent ahead of it is refused; over
+// loopback a fault after some rows went ahead reaches the client as the
 // call's error, and what the client takes stays bounded.
 #include <gtest/gtest.h>
 
-#include "peers/appserver/DataProviders.h"
-#include "peers/appserver/PacketStream.h"
-#include "peers/appserver/SqlText.h"
-#include "peers/appserver/WorkOrderStatement.h"
+#include "peers/appserver/DataPacket.h"
 #include "platform/data/WireClient.h"
-#include "tests/peers/appserver/PgTestServer.h"
 #include "tests/peers/appserver/ServerFixture.h"
 #include "tests/peers/appserver/TestUsers.h"
 #include "tests/support/ExpectRaises.h"
 
 namespace {
-
-AnsiString BytesOf(const Variant& value) {
-  TWireWriter out;
-  out.Value(value);
-  return out.Take();
-}
-
-// The packet a client makes of the frames sent ahead and the reply's value.
-Variant Received(const std::vector<AnsiString>& frames, const AnsiString& reply) {
-  std::vector<Variant> ahead;
-  for (const AnsiString& frame : frames) {
-    TWireReader reader(frame);
-    while (!reader.AtEnd()) ahead.push_back(reader.Value());
-  }
-  TWireReader reader(reply);
-  reader.TakeRowsAhead(&ahead);
-  Variant packet = reader.Value();
-  EXPECT_TRUE(reader.AtEnd());
-  return packet;
-}
-
-class RowsAheadTest : public testing::TestWithParam<TStorageUnderTest> {};
-
-TEST_P(RowsAheadTest, RowsSentAheadMakeThePacketWrittenWhole) {
-  AnsiString reason;
-  const TServerSettings* settings = DemoSettings(GetParam(), reason);
-  if (!settings && TPgTestServer::BinariesMissing()) GTEST_SKIP() << reason;
-  ASSERT_TRUE(settings) << reason;
-  std::unique_ptr<TStorage> storage = OpenServerStorage(*settings);
-  storage->UseCompany(DemoCompanyDB);
-  std::vector<AnsiString> statements{WorkOrderStatement(true), WorkOrderStatement(false) + " LIMIT 0",
-                                     "SELECT TA001, TA001, TA002 AS ta001 FROM $$MOCTA"};
-  if (GetParam() == TStorageUnderTest::Sqlite) {
-    // Expressions settle as blobs, as text over numbers and blobs, as floats over integers.
-    statements.push_back("SELECT x'0102' AS B, 1 AS N UNION ALL SELECT NULL, 2.5");
-    statements.push_back("SELECT 7 AS T, x'41' AS U UNION ALL SELECT 'text', 3 UNION ALL SELECT NULL, NULL");
-  }
-  for (const AnsiString& sql : statements) {
-    SCOPED_TRACE(sql.substr(0, 60));
-    AnsiString text = TranslateClientSql(sql, storage->CompanySchema(DemoCompanyDB), storage->Dialect()).Text;
-    std::vector<AnsiString> frames;
-    TWireWriter reply;
-    TPacketEncoder encoder(reply, [&](const AnsiString& rows) { frames.push_back(rows); });
-    storage->QueryInto(text, {}, TStatementOrigin::Server, -1, encoder);
-    encoder.Finish();
-    EXPECT_EQ(BytesOf(Received(frames, reply.Data())), BytesOf(PacketOf(storage->Query(text, {}))));
-    if (sql == WorkOrderStatement(true)) EXPECT_GT(frames.size(), 1u);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Storages, RowsAheadTest,
-                         testing::Values(TStorageUnderTest::Sqlite, TStorageUnderTest::Postgres),
-                         [](const testing::TestParamInfo<TStorageUnderTest>& info) {
-                           return info.param == TStorageUnderTest::Sqlite ? "Sqlite" : "Postgres";
-                         });
 
 TEST(RowsAheadDecodeTest, APacketThatDoesNotMatchItsRowsIsRefused) {
   auto reply = [](uint32_t count, uint32_t column, const Variant& values) {

@@ -141,17 +141,11 @@ TEST_F(DisplayTest, AModalFormBlocksItsOwnerAndEscCancelsIt) {
   cancel->Cancel = true;
   cancel->ModalResult = mrCancel;
   // The user waits for the dialog, clicks the owner's button, then presses Esc over the dialog.
-  TModalUser user(x_, {"env",       "DISPLAY=" + name_,
-                       "xdotool",   "search",
-                       "--sync",    "--onlyvisible",
-                       "--name",    "^Modal$",
-                       "mousemove", "--window",
-                       window,      "180",
-                       "92",        "click",
-                       "1",         "mousemove",
-                       "--window",  "%1",
-                       "20",        "20",
-                       "key",       "Escape"});
+  // The key goes as keyboard input: sent to the dialog's window, its release
+  // would find the window already gone.
+  TModalUser user(x_, {"env", "DISPLAY=" + name_, "sh", "-c",
+                       "xdotool search --sync --onlyvisible --name '^Modal$' mousemove --window " + window +
+                           " 180 92 click 1 mousemove --window %1 20 20 && xdotool key Escape"});
   ASSERT_TRUE(user.Started());
   TModalResult result = dialog->ShowModal();
   EXPECT_EQ(user.Finish(), 0);
@@ -345,8 +339,11 @@ TEST_F(DisplayTest, AMessageDialogIsAWindowAnsweredByEnterAndEsc) {
   TDisplayUIDriver driver(*display_);
   TUIDriver* previous = SetUIDriver(&driver);
   for (const auto& [key, expected] : {std::pair{"Return", mrNo}, std::pair{"Escape", mrCancel}}) {
-    TModalUser user(x_, {"env", "DISPLAY=" + name_, "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                         "^Confirm$", "windowfocus", "--sync", "%1", "key", key});
+    // As keyboard input, not sent to the window: the dialog is gone before the key's release.
+    TModalUser user(x_, {"env", "DISPLAY=" + name_, "sh", "-c",
+                         std::string("xdotool search --sync --onlyvisible --name '^Confirm$' windowfocus --sync %1 && "
+                                     "xdotool key ") +
+                             key});
     ASSERT_TRUE(user.Started());
     TDialogRequest request;
     request.Caption = "Confirm";

@@ -231,9 +231,13 @@ HWND TDisplay::OwnerOf(HWND form) const {
 
 bool TDisplay::HearsInput(TForm* form) const {
   if (!form || !form->Enabled()) return false;
-  // A running modal form blocks the chain of forms it was shown over.
-  for (HWND modal : modals_) {
-    HWND below = OwnerOf(modal);
+  // A modal form blocks the chain of forms it was shown over, from the moment
+  // it shows, before its modal run has begun.
+  for (const auto& [modal, window] : windows_) {
+    auto* shown = As<TForm>(FindControl(modal));
+    bool running = std::find(modals_.begin(), modals_.end(), modal) != modals_.end();
+    if (!running && !(shown && shown->FormState().Contains(fsModal))) continue;
+    HWND below = window.Owner;
     for (size_t depth = 0; below && depth <= windows_.size(); ++depth) {
       if (below == form->Handle()) return false;
       below = OwnerOf(below);

@@ -38,12 +38,17 @@ void TStatementCancel::SetInterrupt(std::function<void()> interrupt) {
   if (interrupt_ && Cancelled()) interrupt_();
 }
 
-void TAnswerMeter::Add(const std::vector<Variant>& cells) {
-  used_ += sizeof(Variant);
-  for (const Variant& cell : cells) used_ += BytesOf(cell);
+void TAnswerMeter::AddRow(int64_t cellBytes) {
+  used_ += sizeof(Variant) + cellBytes;
   if (limit_ > 0 && used_ > limit_)
     throw EStorageError("The answer is larger than the server's limit of " + IntToStr(limit_ >> 20) +
                         " MB; narrow the conditions");
+}
+
+void TAnswerMeter::Add(const std::vector<Variant>& cells) {
+  int64_t bytes = 0;
+  for (const Variant& cell : cells) bytes += BytesOf(cell);
+  AddRow(bytes);
 }
 
 void TAnswerMeter::Add(const TStorageCell* cells, size_t count) {
@@ -55,6 +60,5 @@ void TAnswerMeter::Add(const TStorageCell* cells, size_t count) {
     else if (cell.Type == TStorageCell::Blob)
       bytes += TextOverhead + static_cast<int64_t>(cell.Size);
   }
-  used_ += bytes;
-  Add(std::vector<Variant>{});  // the row's own share, and the limit
+  AddRow(bytes);
 }

@@ -47,6 +47,9 @@ class TAnswerMeter {
   void Add(const TStorageCell* cells, size_t count);
 
  private:
+  // A row of values taking cellBytes, with the row's own share; raises past the limit.
+  void AddRow(int64_t cellBytes);
+
   int64_t limit_;
   int64_t used_ = 0;
 };

@@ -8,14 +8,6 @@
 
 namespace {
 
-// A one-dimensional variant array's type and bounds [0..count-1], as TWireWriter::Value writes them.
-void ArrayHeader(TWireWriter& out, size_t count) {
-  out.U16(varArray | varVariant);
-  out.U8(1);
-  out.U32(0);
-  out.U32(static_cast<uint32_t>(count));
-}
-
 constexpr size_t ArrayHeaderSize = 2 + 1 + 4 + 4;
 
 // Rows go ahead in frames of about this size: the client starts on them soon,
@@ -28,11 +20,16 @@ char* Put(char* at, T value) {
   return at + sizeof value;
 }
 
+// A one-dimensional array's type and bounds [0..count-1], as TWireWriter::Value writes them.
 char* PutArrayHeader(char* at, uint16_t type, size_t count) {
   at = Put<uint16_t>(at, type);
   at = Put<uint8_t>(at, 1);
   at = Put<int32_t>(at, 0);
   return Put<int32_t>(at, static_cast<int32_t>(count));
+}
+
+void ArrayHeader(TWireWriter& out, size_t count) {
+  PutArrayHeader(out.Extend(ArrayHeaderSize), varArray | varVariant, count);
 }
 
 // The most bytes a cell takes on the wire; text never has more units than bytes.

@@ -259,11 +259,16 @@ struct Variant::Heap {
     return true;
   }
 
+  // Makes value (empty) text of size units held as bytes and answers where they go.
+  static unsigned char* MakeBytesInPlace(Variant& value, size_t size) {
+    value.type_ = varOleStr;
+    value.inlineSize_ = static_cast<uint16_t>(BytesInPlace | size);
+    return PlaceOfBytes(value);
+  }
+
   static void SetWide(Variant& value, std::u16string_view text) {
     if (FitsInBytes(text)) {
-      value.type_ = varOleStr;
-      value.inlineSize_ = static_cast<uint16_t>(BytesInPlace | text.size());
-      unsigned char* bytes = PlaceOfBytes(value);
+      unsigned char* bytes = MakeBytesInPlace(value, text.size());
       for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<unsigned char>(text[i]);
       return;
     }
@@ -273,9 +278,7 @@ struct Variant::Heap {
 
   static void SetWideFromBytes(Variant& value, const char* bytes, size_t size) {
     if (size > InlineUnits && size <= InlineBytes) {
-      value.type_ = varOleStr;
-      value.inlineSize_ = static_cast<uint16_t>(BytesInPlace | size);
-      std::memcpy(PlaceOfBytes(value), bytes, size);
+      std::memcpy(MakeBytesInPlace(value, size), bytes, size);
       return;
     }
     char16_t* units = MakeWide(value, size);
